@@ -1,0 +1,33 @@
+// Device-independent bitmap sections: pixel memory the program writes directly and the drawing
+// functions can read as a bitmap selected into a device context.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <vector>
+
+// Every drawing object (bitmap, pen, brush, font, ...) derives from this, so DeleteObject can
+// free any of them through one handle type.
+struct GdiObject {
+    virtual ~GdiObject() = default;
+};
+
+// A DIB section: bottom-up rows of stride ((bpp * width + 31) / 32) * 4 bytes.
+struct DibSection : GdiObject {
+    BITMAPINFOHEADER header{};
+    std::vector<RGBQUAD> palette;  // 2^bpp entries for depths up to 8, empty otherwise
+    std::vector<BYTE> bits;
+    LONG stride = 0;
+};
+
+constexpr LONG DibStride(LONG width, int bpp) { return LONG(((int64_t(bpp) * width + 31) / 32) * 4); }
+
+// Creates a DIB section of the header's size and depth (1, 2, 4, 8, 16, 24 or 32 bits). The
+// palette is taken from `info` for depths up to 8 (biClrUsed entries, or 2^bpp when it is 0).
+// Returns null, and leaves *bits null, when the size is not positive or memory is short.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+
+// The DIB section behind a bitmap handle, or null when the handle is not one.
+DibSection* DibSectionFromHandle(HGDIOBJ object);
+
+BOOL DeleteObject(HGDIOBJ object);
