@@ -14,6 +14,9 @@ namespace {
 // The header is short: four tokens of at most 998 characters in all.
 constexpr size_t kMaxHeaderText = 998;
 constexpr int kMaxSampleValue = 255;
+// Larger sides are refused before anything is made: even a picture reduced while decoding needs a
+// source row and a row map of that size.
+constexpr int kMaxSide = 1 << 20;
 // How much of the file the header is looked for in (comments do not count towards the limit
 // of the tokens, so this is roomier than that).
 constexpr size_t kHeaderWindow = 64 * 1024;
@@ -107,12 +110,14 @@ int32_t PnmReader::Load(ImageFile& file, uint32_t)
         if (!ParseHeader(text.data(), got, header))
             return IMGERR_CORRUPT;
     }
-    if (!ReaderCreateImage(*this, header.width, header.height, header.pixmap ? 24 : 8))
+    if (header.width > kMaxSide || header.height > kMaxSide ||
+        !ReaderCreateImage(*this, header.width, header.height, header.pixmap ? 24 : 8))
         return IMGERR_NO_MEMORY;
     if (!file.Seek(int64_t(header.dataOffset)))
         return IMGERR_CORRUPT;
 
-    // Rows arrive top line first; a short file leaves the rows it lacks black.
+    // Rows arrive top line first. A short file leaves the rows it lacks black: the image starts
+    // out black, so decoding ends with the data.
     const size_t rowBytes = size_t(header.width) * (header.pixmap ? 3 : 1);
     for (int row = header.height - 1; row >= 0; --row) {
         if (LoadAborted())
@@ -124,6 +129,8 @@ int32_t PnmReader::Load(ImageFile& file, uint32_t)
         if (header.pixmap)
             SwapRedBlue(buffer, header.width);
         CommitRow(*this, row);
+        if (got < rowBytes)
+            break;
     }
     return IMGERR_OK;
 }

@@ -1,6 +1,7 @@
 // The LZW decoder on hand-packed code streams: each case lists codes with the width the encoder
 // side would use, so the table and code-size bookkeeping is checked independently of any file.
 #include "imaging/lzw_decoder.h"
+#include "tests/readers/lzw_code_packer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,63 +9,6 @@
 #include <vector>
 
 namespace {
-
-// Packs codes least-significant bit first, growing the width the way a GIF encoder does.
-class CodePacker {
-public:
-    explicit CodePacker(int minCodeSize) : min_(minCodeSize) { Clear(); }
-
-    void Clear()
-    {
-        Put(1 << min_);
-        width_ = min_ + 1;
-        free_ = (1 << min_) + 2;
-        afterClear_ = true;
-    }
-    void End() { Put((1 << min_) + 1); }
-    void Code(int code)
-    {
-        Put(code);
-        if (afterClear_) {
-            afterClear_ = false;
-            return;
-        }
-        if (free_ < 4096) {
-            ++free_;
-            if (free_ == (1 << width_) && width_ < 12)
-                ++width_;
-        }
-    }
-    void Raw(int code, int width) { PutBits(code, width); }
-    std::vector<uint8_t> Bytes() const
-    {
-        std::vector<uint8_t> out = bytes_;
-        if (bitCount_ > 0)
-            out.push_back(uint8_t(acc_));
-        return out;
-    }
-
-private:
-    void Put(int code) { PutBits(code, width_ ? width_ : min_ + 1); }
-    void PutBits(int code, int width)
-    {
-        acc_ |= uint32_t(code) << bitCount_;
-        bitCount_ += width;
-        while (bitCount_ >= 8) {
-            bytes_.push_back(uint8_t(acc_));
-            acc_ >>= 8;
-            bitCount_ -= 8;
-        }
-    }
-
-    int min_;
-    int width_ = 0;
-    int free_ = 0;
-    bool afterClear_ = true;
-    uint32_t acc_ = 0;
-    int bitCount_ = 0;
-    std::vector<uint8_t> bytes_;
-};
 
 std::string DecodeAll(int minCodeSize, const std::vector<uint8_t>& data, size_t chunk = 7)
 {
@@ -155,16 +99,12 @@ TEST(LzwDecoder, LongStringSplitAcrossCallsKeepsItsTail)
     CodePacker packer(2);
     packer.Clear();
     packer.Code(1);
-    int longest = 1;
-    for (int slot = 6; slot < 60; ++slot) {
-        packer.Code(slot);  // KwKwK each time: previous string plus its first char
-        ++longest;
-    }
+    for (int slot = 6; slot < 60; ++slot)
+        packer.Code(slot);  // each the code being defined: previous string plus its first char
     packer.End();
     std::string expected = "1";
     for (int len = 2; len <= 55; ++len)
         expected += std::string(size_t(len), '1');
-    (void)longest;
     EXPECT_EQ(DecodeAll(2, packer.Bytes(), 5), expected);
 }
 
