@@ -22,7 +22,7 @@ std::pair<std::string, int> Capture(const std::string& command)
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-TEST(NimbaloTool, InfoDescribesEachFormat)
+TEST(ReadersThroughNimbaloTool, InfoDescribesEachFormat)
 {
     ScratchFolder dir;
     ASSERT_TRUE(RunTool("convert -size 7x5 xc:red " + dir.Path("a.gif")));
@@ -39,7 +39,7 @@ TEST(NimbaloTool, InfoDescribesEachFormat)
     EXPECT_NE(lzw.find("LZW compression no supported due to Unisys patent enforcement."), std::string::npos) << lzw;
 }
 
-TEST(NimbaloTool, ConvertWritesTheChosenPage)
+TEST(ReadersThroughNimbaloTool, ConvertWritesTheChosenPage)
 {
     ScratchFolder dir;
     ASSERT_TRUE(RunTool("convert -size 6x4 xc:red xc:lime xc:blue -depth 8 -compress none " + dir.Path("p.tif")));
