@@ -10,10 +10,10 @@
 
 namespace {
 
-// The fuzzed readers run on a small device: images above 4 M pixels and scratch blocks above
+// The fuzzed readers run on a small device: images above 1 M pixels and scratch blocks above
 // 64 MiB cannot be had. Lying headers then cost a refusal instead of a huge zero-filled image,
 // which keeps the runs fast and exercises the out-of-memory paths as well.
-constexpr int64_t kDevicePixels = int64_t(1) << 22;
+constexpr int64_t kDevicePixels = int64_t(1) << 20;
 constexpr size_t kDeviceBlock = size_t(64) << 20;
 
 void* SmallAllocate(size_t bytes, uintptr_t) { return bytes <= kDeviceBlock ? std::malloc(bytes) : nullptr; }
