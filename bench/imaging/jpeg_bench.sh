@@ -41,7 +41,7 @@ echo "JPEG 4000x3000 ($(stat -c %s "$work/photo.jpg") bytes), best of $runs runs
 printf '  nimbalo-tool convert          %6.3f s\n' "$ours"
 printf '  djpeg -dct fast -nosmooth     %6.3f s\n' "$theirs"
 printf '  time ratio nimbalo/djpeg      %6.2f x   (target <= 1.10)\n' "$(echo "$ours / $theirs" | bc -l)"
-echo "reduced load (--reduce, 240x320 screen: 960x720) against the full load"
+echo "reduced load (--reduce, 240x320 screen: created at 640x480) against the full load"
 printf '  --reduce                      %6.3f s   peak %7d kB\n' "$reduced" "$reduced_kb"
 printf '  full size                     %6.3f s   peak %7d kB   (djpeg peak %d kB)\n' "$ours" "$full_kb" "$djpeg_kb"
 printf '  time ratio reduced/full       %6.2f x   (target < 1)\n' "$(echo "$reduced / $ours" | bc -l)"
