@@ -95,7 +95,7 @@ bool FrameDecoder::Decode(const uint8_t* frame, size_t length, uint8_t* out, boo
     if (!prepared_ || !out)
         return false;
     const UncompressedFormat format{width_, height_, depth_, has_palette_ ? palette32_.data() : nullptr,
-                                    has_palette_ ? palette565_.data() : nullptr};
+                                    has_palette_ ? palette565_.data() : nullptr, top_down_};
     switch (code_) {
     case CODE_UNCOMPRESSED: return DecodeUncompressedRows(format, frame, length, out, bgr24);
     case CODE_RAW: return DecodeRawArgb(format, frame, length, out, bgr24);
@@ -122,4 +122,5 @@ void FrameDecoder::Release()
     code_ = 0;
     width_ = height_ = depth_ = 0;
     has_palette_ = false;
+    top_down_ = false;
 }

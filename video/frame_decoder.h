@@ -36,6 +36,9 @@ public:
 
     void Release();
 
+    // Uncompressed bitmaps of negative height store their rows top first.
+    void SetTopDownRows(bool top_down) { top_down_ = top_down; }
+
     uint32_t ActiveCode() const { return code_; }
     bool IsPrepared() const { return prepared_; }
     size_t OutputBytes(bool bgr24) const { return size_t(width_) * height_ * (bgr24 ? 3 : 2); }
@@ -50,6 +53,7 @@ private:
     int height_ = 0;
     int depth_ = 0;
     bool has_palette_ = false;
+    bool top_down_ = false;
     std::array<uint32_t, 256> palette32_{};
     std::array<uint16_t, 256> palette565_{};
     CinepakDecoder cinepak_;

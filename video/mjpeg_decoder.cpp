@@ -45,12 +45,35 @@ void MjpegDecoder::Close()
     bgr_.clear();
 }
 
+namespace {
+
+// JPEG pictures come in the full-range "J" formats, which the scaler wants named as their
+// ordinary layout plus a full-range flag.
+AVPixelFormat LayoutOf(AVPixelFormat format, bool& full_range)
+{
+    full_range = true;
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: full_range = false; return format;
+    }
+}
+
+}  // namespace
+
 bool MjpegDecoder::ConvertToBgr(const AVFrame& picture)
 {
-    scaler_ = sws_getCachedContext(scaler_, width_, height_, AVPixelFormat(picture.format), width_, height_,
-                                   AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    bool full_range = false;
+    const AVPixelFormat layout = LayoutOf(AVPixelFormat(picture.format), full_range);
+    scaler_ = sws_getCachedContext(scaler_, width_, height_, layout, width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler_, coefficients, full_range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
     bgr_.resize(size_t(width_) * height_ * 3);
     uint8_t* planes[4] = {bgr_.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width_ * 3, 0, 0, 0};

@@ -10,10 +10,16 @@ size_t SourceStride(int width, int depth) { return ((size_t(depth) * width + 31)
 
 bool HoldsRows(size_t size, size_t stride, int height) { return size / stride >= size_t(height); }
 
+// Source row holding bitmap row `row` (0 = bottom).
+const uint8_t* BitmapRow(const UncompressedFormat& f, const uint8_t* data, size_t stride, int row)
+{
+    return data + size_t(f.top_down ? f.height - 1 - row : row) * stride;
+}
+
 void Rows8(const UncompressedFormat& f, const uint8_t* data, size_t stride, uint8_t* out, bool bgr24)
 {
     for (int row = 0; row < f.height; ++row) {
-        const uint8_t* src = data + row * stride;
+        const uint8_t* src = BitmapRow(f, data, stride, row);
         if (bgr24) {
             // Stills keep the bitmap's bottom-up order.
             uint8_t* dst = out + size_t(row) * f.width * 3;
@@ -34,7 +40,7 @@ void Rows8(const UncompressedFormat& f, const uint8_t* data, size_t stride, uint
 void Rows24(const UncompressedFormat& f, const uint8_t* data, size_t stride, uint8_t* out, bool bgr24)
 {
     for (int row = 0; row < f.height; ++row) {
-        const uint8_t* src = data + row * stride;
+        const uint8_t* src = BitmapRow(f, data, stride, row);
         if (bgr24) {
             std::memcpy(out + size_t(row) * f.width * 3, src, size_t(f.width) * 3);
         } else {

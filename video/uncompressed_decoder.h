@@ -12,6 +12,7 @@ struct UncompressedFormat {
     int depth;
     const uint32_t* palette32;   // 256 entries, blue lowest; for 8-bit frames
     const uint16_t* palette565;  // the same colours as 5-6-5 words
+    bool top_down;               // rows stored top row first (a bitmap of negative height)
 };
 
 // False for an unsupported depth or a frame shorter than its rows.
