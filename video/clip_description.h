@@ -2,14 +2,16 @@
 // format, and the index of video frames and sound chunks.
 #pragma once
 
+#include "imaging/image_error.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
-// Results of opening a clip; the values are the image load error codes the load pipeline shows.
-constexpr int CLIP_OK = 0;
-constexpr int CLIP_OUT_OF_MEMORY = 1;
-constexpr int CLIP_CANNOT_READ = 8;
+// Results of opening a clip: the image load error codes the load pipeline shows.
+constexpr int CLIP_OK = IMGERR_OK;
+constexpr int CLIP_OUT_OF_MEMORY = IMGERR_NO_MEMORY;
+constexpr int CLIP_CANNOT_READ = IMGERR_CORRUPT;
 
 struct VideoFrameEntry {
     uint32_t flags = 0;   // AVI index flags (0x10 = key frame)

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <new>
 
-bool ContainerOf(const std::string& path, ClipContainer& container)
+bool ContainerFromExtension(const std::string& path, ClipContainer& container)
 {
     const size_t dot = path.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
@@ -21,6 +21,13 @@ bool ContainerOf(const std::string& path, ClipContainer& container)
         container = ClipContainer::QuickTime;
         return true;
     }
+    return false;
+}
+
+bool ContainerOf(const std::string& path, ClipContainer& container)
+{
+    if (ContainerFromExtension(path, container))
+        return true;
     ClipStream probe;
     uint8_t head[12];
     if (!probe.OpenFile(path) || !probe.ReadAt(0, head, sizeof head))

@@ -13,7 +13,10 @@
 
 enum class ClipContainer { Avi, QuickTime };
 
-// The container the extension names ("avi"; "mov", "qt"), or the one the first bytes show.
+// The container the extension names: "avi"; "mov", "qt" (letter case ignored).
+bool ContainerFromExtension(const std::string& path, ClipContainer& container);
+
+// The container the extension names, or else the one the file's first bytes show.
 bool ContainerOf(const std::string& path, ClipContainer& container);
 
 class ClipReader {

@@ -1,14 +1,16 @@
 // nimbalo-tool frames: decodes a clip's frames exactly as the player does and writes them as
 // BMP files, or discards them (for timing the decoders).
+#include "imaging/bmp_writer.h"
+#include "imaging/wide_text.h"
 #include "tools/nimbalo-tool/tool_command.h"
 #include "video/clip_reader.h"
+#include "video/clip_still.h"
 #include "video/pixel_formats.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,42 +59,16 @@ bool ParseOptions(const std::vector<std::string>& args, FramesOptions& o)
     return true;
 }
 
-void PutLe16(std::vector<uint8_t>& b, uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void PutLe32(std::vector<uint8_t>& b, uint32_t v) { PutLe16(b, uint16_t(v)); PutLe16(b, uint16_t(v >> 16)); }
-
-// A 24-bit BMP from bottom-up rows of 3 x width bytes, written under a temporary name first.
-bool WriteBmp24(const std::filesystem::path& path, const uint8_t* bgr, int width, int height)
+// The frame (24-bit, bottom row first) through the program's own BMP writer.
+bool WriteFrame(const std::filesystem::path& path, const uint8_t* bgr, int width, int height)
 {
-    const uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
-    const uint32_t image = stride * uint32_t(height);
-    std::vector<uint8_t> file;
-    file.reserve(54 + image);
-    file.push_back('B');
-    file.push_back('M');
-    PutLe32(file, 54 + image);
-    PutLe32(file, 0);
-    PutLe32(file, 54);
-    PutLe32(file, 40);
-    PutLe32(file, uint32_t(width));
-    PutLe32(file, uint32_t(height));
-    PutLe16(file, 1);
-    PutLe16(file, 24);
-    for (uint32_t v : {0u, image, 2835u, 2835u, 0u, 0u})
-        PutLe32(file, v);
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* src = bgr + size_t(row) * width * 3;
-        file.insert(file.end(), src, src + size_t(width) * 3);
-        file.resize(file.size() + (stride - uint32_t(width) * 3), 0);
-    }
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        if (!out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())))
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    return !error;
+    DibImage image;
+    if (!FrameToImage(bgr, width, height, image))
+        return false;
+    const std::u16string name = Utf8ToWide(path.string());
+    const bool written = WriteBmpFile(image, name.c_str()) == BmpWriteResult::Ok;
+    ReleaseImage(image);
+    return written;
 }
 
 // A playback frame (5-6-5, top row first) as the 24-bit still layout.
@@ -142,7 +118,7 @@ int RunFrames(const std::vector<std::string>& args)
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05u.bmp", i);
-        if (!WriteBmp24(std::filesystem::path(o.out_dir) / name, pixels, clip.width, clip.height)) {
+        if (!WriteFrame(std::filesystem::path(o.out_dir) / name, pixels, clip.width, clip.height)) {
             std::fprintf(stderr, "nimbalo-tool: cannot write %s\n", name);
             return kToolLoadFailed;
         }
