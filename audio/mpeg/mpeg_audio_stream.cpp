@@ -100,11 +100,16 @@ bool MpegAudioStream::IsInfoFrame(const MpegFrameHeader& header) const
     if (header.layer != 3)
         return false;
     const uint8_t* frame = Data();
-    const int tagOffset = kMpegHeaderBytes + (header.hasCrc ? 2 : 0) + Layer3SideInfoBytes(header);
     const auto tagAt = [&](int offset, const char* tag) {
         return offset + 4 <= header.frameBytes && std::memcmp(frame + offset, tag, 4) == 0;
     };
-    return tagAt(tagOffset, "Xing") || tagAt(tagOffset, "Info") || tagAt(kMpegHeaderBytes + 32, "VBRI");
+    // Some encoders place the tag after the side information as if no CRC word preceded it.
+    for (const int crcBytes : {0, header.hasCrc ? 2 : 0}) {
+        const int offset = kMpegHeaderBytes + crcBytes + Layer3SideInfoBytes(header);
+        if (tagAt(offset, "Xing") || tagAt(offset, "Info"))
+            return true;
+    }
+    return tagAt(kMpegHeaderBytes + 32, "VBRI");
 }
 
 int MpegAudioStream::DecodeNextFrame(float* pcm, MpegFrameHeader* header)
