@@ -1,6 +1,7 @@
 #include "audio/audio_decoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -165,8 +166,8 @@ int QueryModule(int (*query)(AudioModuleInfo*, int), AudioModuleInfo* info, int 
     if (flags & MODULE_QUERY_DEVICE_COUNT)
         info->deviceCount = 1;
     const char* text = (flags & MODULE_QUERY_DEVICE) ? "unknown device name" : "unknown module name";
-    std::strncpy(info->name, text, sizeof info->name - 1);
-    std::strncpy(info->description, text, sizeof info->description - 1);
+    std::snprintf(info->name, sizeof info->name, "%s", text);
+    std::snprintf(info->description, sizeof info->description, "%s", text);
     return AUDIO_OK;
 }
 
@@ -518,6 +519,17 @@ int OutputClose(AudioDecoder* engine)
         return InternalError(engine, "output not open");
     engine->outputOpen = false;
     return engine->outputModule->close(engine->output);
+}
+
+int OutputMessage(AudioDecoder* engine, int message, void* parameter)
+{
+    if (!engine->outputModule)
+        return InternalError(engine, "null output module");
+    if (!engine->output)
+        return InternalError(engine, "null output instance");
+    if (!engine->outputModule->message)
+        return AUDIO_ERR_INVALID_PARAMETER;
+    return engine->outputModule->message(engine->output, message, parameter);
 }
 
 int PlayFrame(AudioDecoder* engine)

@@ -45,6 +45,8 @@ int OutputOpen(AudioDecoder* engine);
 int OutputControl(AudioDecoder* engine, uint32_t flags);   // e.g. OUTPUT_DRAIN
 int OutputPause(AudioDecoder* engine, bool pause);
 int OutputClose(AudioDecoder* engine);
+// Passes a module-specific message to the output instance (WAVE_OUTPUT_INTERRUPT, ...).
+int OutputMessage(AudioDecoder* engine, int message, void* parameter);
 
 // Decodes the next frame and writes it through the filters to the output.
 int PlayFrame(AudioDecoder* engine);

@@ -29,7 +29,7 @@ enum { MODULE_QUERY_MODULE = 1, MODULE_QUERY_DEVICE_COUNT = 2, MODULE_QUERY_DEVI
 struct AudioModuleInfo {
     int deviceIndex = 0;       // in: the device asked about (MODULE_QUERY_DEVICE)
     int deviceCount = 0;       // out (MODULE_QUERY_DEVICE_COUNT)
-    char name[17] = {};        // at most 16 bytes
+    char name[40] = {};
     char description[64] = {}; // version text for the module, device description for a device
 };
 
