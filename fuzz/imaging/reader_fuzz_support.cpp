@@ -2,12 +2,18 @@
 
 #include "imaging/builtin_codec.h"
 #include "imaging/codec_registry.h"
+#include "imaging/codec_state.h"
 #include "imaging/image_file.h"
 #include "imaging/wide_text.h"
 
 void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size)
 {
     if (size < 1) return;
+    // Headers may claim anything up to the pixel cap; allocating and dithering hundreds of
+    // megabytes per input would leave the fuzzer a few runs a second. The checks are the same
+    // at any limit.
+    static const bool limited = (SetMaxImagePixels(int64_t(1) << 22), true);
+    (void)limited;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
     const uint32_t flags = kFlags[data[0] & 3];
     MemoryImageFile file({data + 1, size - 1});

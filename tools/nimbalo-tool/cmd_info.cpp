@@ -3,6 +3,7 @@
 #include "imaging/frame_source.h"
 #include "imaging/image_error.h"
 #include "imaging/wide_text.h"
+#include "tools/nimbalo-tool/clip_info.h"
 #include "tools/nimbalo-tool/tool_command.h"
 
 #include <cstdio>
@@ -25,6 +26,11 @@ int RunInfo(const std::vector<std::string>& args)
     CodecRegistry registry;
     int status = kToolOk;
     for (const std::string& name : args) {
+        if (IsClipPath(name)) {
+            if (PrintClipInfo(name) != kToolOk)
+                status = kToolLoadFailed;
+            continue;
+        }
         const std::u16string path = Utf8ToWide(name);
         LoadedImage loaded;
         if (!LoadImageFile(registry, loaded, path.c_str(), 0)) {
@@ -48,7 +54,8 @@ const ToolCommandRegistration kInfo({
     "info",
     "info FILE...",
     "one line per file, tab-separated: file, format name, width, height, bits per pixel, frame count,\n"
-    "      format text; or the program's error message for that file (on stderr, exit status 1)",
+    "      format text (clips: frame rate, codec, sound format); or the program's error message for\n"
+    "      that file (on stderr, exit status 1)",
     RunInfo,
 });
 
