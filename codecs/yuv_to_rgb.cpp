@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -121,75 +121,68 @@ void Convert(const Writer& w, const Yuv420Planes& in, int width, int height, typ
     }
 }
 
-#if defined(__SSE2__)
-// The playback path, eight pixels at a time with the same 10-bit arithmetic. Sums are formed in
-// 32 bits exactly as above; narrowing them with saturation clamps to 0..255 just as the table
-// does, so both paths give identical words.
-struct ChromaTerms {
-    __m128i red[2], green[2], blue[2];  // per pixel of eight, 32-bit, rounding included
+#if defined(__x86_64__)
+// The playback path, sixteen pixels at a time where the processor has AVX2. The sums are the
+// same 32-bit ones as above. Because 5-6-5 keeps only the top bits of each channel,
+// clamp(s >> 10) >> 3 is taken as s >> 13 limited to 0..31 (and green's s >> 12 to 0..63):
+// the same values, reached by saturating narrowing and a minimum instead of a table.
+struct ChromaTerms16 {
+    __m256i red[2], green[2], blue[2];  // 32-bit terms for pixels 0-7 and 8-15, rounding included
 };
 
-inline __m128i Load4(const uint8_t* p)
+__attribute__((target("avx2"))) inline __m256i Widen8(const uint8_t* p)
 {
-    int32_t word;
-    std::memcpy(&word, p, 4);
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-inline ChromaTerms ChromaTermsOf(const uint8_t* u, const uint8_t* v)
+__attribute__((target("avx2"))) inline ChromaTerms16 ChromaTermsOf(const uint8_t* u, const uint8_t* v)
 {
-    const __m128i bias = _mm_set1_epi16(128);
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i cb = _mm_sub_epi16(Load4(u), bias);
-    __m128i cr = _mm_sub_epi16(Load4(v), bias);
-    cb = _mm_unpacklo_epi16(cb, cb);  // each chroma value serves two neighbouring pixels
-    cr = _mm_unpacklo_epi16(cr, cr);
-    const __m128i red_factors = _mm_set1_epi32(1836 | 512 << 16);
-    const __m128i green_factors = _mm_set1_epi32(uint16_t(-218) | uint32_t(uint16_t(-545)) << 16);
-    const __m128i blue_factors = _mm_set1_epi32(2163 | 512 << 16);
-    const __m128i round = _mm_set1_epi32(512);
-    ChromaTerms c;
-    c.red[0] = _mm_madd_epi16(_mm_unpacklo_epi16(cr, one), red_factors);
-    c.red[1] = _mm_madd_epi16(_mm_unpackhi_epi16(cr, one), red_factors);
-    c.green[0] = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), green_factors), round);
-    c.green[1] = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), green_factors), round);
-    c.blue[0] = _mm_madd_epi16(_mm_unpacklo_epi16(cb, one), blue_factors);
-    c.blue[1] = _mm_madd_epi16(_mm_unpackhi_epi16(cb, one), blue_factors);
-    return c;
+    const __m256i bias = _mm256_set1_epi32(128);
+    const __m256i round = _mm256_set1_epi32(512);
+    const __m256i cb = _mm256_sub_epi32(Widen8(u), bias);
+    const __m256i cr = _mm256_sub_epi32(Widen8(v), bias);
+    const __m256i red = _mm256_add_epi32(_mm256_mullo_epi32(cr, _mm256_set1_epi32(1836)), round);
+    const __m256i green = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cb, _mm256_set1_epi32(-218)),
+                                                            _mm256_mullo_epi32(cr, _mm256_set1_epi32(-545))),
+                                           round);
+    const __m256i blue = _mm256_add_epi32(_mm256_mullo_epi32(cb, _mm256_set1_epi32(2163)), round);
+    // Each chroma sample serves two neighbouring pixels.
+    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    return {{_mm256_permutevar8x32_epi32(red, first), _mm256_permutevar8x32_epi32(red, second)},
+            {_mm256_permutevar8x32_epi32(green, first), _mm256_permutevar8x32_epi32(green, second)},
+            {_mm256_permutevar8x32_epi32(blue, first), _mm256_permutevar8x32_epi32(blue, second)}};
 }
 
-// (luma + chroma) >> 10 for eight pixels, clamped to 0..255, as 16-bit lanes.
-inline __m128i Channel(const __m128i luma[2], const __m128i chroma[2])
+// One channel of sixteen pixels, shifted and limited to 0..max, in 16-bit lanes ordered
+// 0-3, 8-11, 4-7, 12-15 (the in-lane order of the pack; put right once per word).
+template <int kShift>
+__attribute__((target("avx2"))) inline __m256i Channel(const __m256i luma[2], const __m256i chroma[2], __m256i max)
 {
-    const __m128i lo = _mm_srai_epi32(_mm_add_epi32(luma[0], chroma[0]), 10);
-    const __m128i hi = _mm_srai_epi32(_mm_add_epi32(luma[1], chroma[1]), 10);
-    return _mm_unpacklo_epi8(_mm_packus_epi16(_mm_packs_epi32(lo, hi), _mm_setzero_si128()), _mm_setzero_si128());
+    const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(luma[0], chroma[0]), kShift);
+    const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(luma[1], chroma[1]), kShift);
+    return _mm256_min_epu16(_mm256_packus_epi32(lo, hi), max);
 }
 
-inline void Put8Rgb565(const uint8_t* y, const ChromaTerms& c, uint16_t* out)
+__attribute__((target("avx2"))) inline void Put16Rgb565(const uint8_t* y, const ChromaTerms16& c, uint16_t* out)
 {
-    __m128i luma16;
-    {
-        int64_t bytes;
-        std::memcpy(&bytes, y, 8);
-        luma16 = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), _mm_setzero_si128()), _mm_set1_epi16(16));
-    }
-    const __m128i factor = _mm_set1_epi32(1192);
-    const __m128i luma[2] = {_mm_madd_epi16(_mm_unpacklo_epi16(luma16, _mm_setzero_si128()), factor),
-                             _mm_madd_epi16(_mm_unpackhi_epi16(luma16, _mm_setzero_si128()), factor)};
-    const __m128i r = Channel(luma, c.red);
-    const __m128i g = Channel(luma, c.green);
-    const __m128i b = Channel(luma, c.blue);
-    const __m128i word = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                                                   _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
-                                      _mm_srli_epi16(b, 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), word);
+    const __m256i offset = _mm256_set1_epi32(16);
+    const __m256i factor = _mm256_set1_epi32(1192);
+    const __m256i luma[2] = {_mm256_mullo_epi32(_mm256_sub_epi32(Widen8(y), offset), factor),
+                             _mm256_mullo_epi32(_mm256_sub_epi32(Widen8(y + 8), offset), factor)};
+    const __m256i max5 = _mm256_set1_epi16(31);
+    const __m256i r = Channel<13>(luma, c.red, max5);
+    const __m256i g = Channel<12>(luma, c.green, _mm256_set1_epi16(63));
+    const __m256i b = Channel<13>(luma, c.blue, max5);
+    const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(word, 0xD8));
 }
 
-void ConvertRgb565Fast(const Yuv420Planes& in, int width, int height, uint16_t* out, int pitch)
+__attribute__((target("avx2"))) void ConvertRgb565Avx2(const Yuv420Planes& in, int width, int height, uint16_t* out,
+                                                       int pitch)
 {
     const Rgb565Writer w{Tables()};
-    const int wide = width & ~7;
+    const int wide = width & ~15;
     for (int row = 0; row < height; row += 2) {
         const bool pair = row + 1 < height;
         const uint8_t* y0 = in.y + std::ptrdiff_t(row) * in.y_stride;
@@ -198,14 +191,20 @@ void ConvertRgb565Fast(const Yuv420Planes& in, int width, int height, uint16_t* 
         const uint8_t* v = in.v + std::ptrdiff_t(row >> 1) * in.v_stride;
         uint16_t* out0 = out + std::ptrdiff_t(row) * pitch;
         uint16_t* out1 = out0 + pitch;
-        for (int x = 0; x < wide; x += 8) {
-            const ChromaTerms c = ChromaTermsOf(u + (x >> 1), v + (x >> 1));
-            Put8Rgb565(y0 + x, c, out0 + x);
+        for (int x = 0; x < wide; x += 16) {
+            const ChromaTerms16 c = ChromaTermsOf(u + (x >> 1), v + (x >> 1));
+            Put16Rgb565(y0 + x, c, out0 + x);
             if (pair)
-                Put8Rgb565(y1 + x, c, out1 + x);
+                Put16Rgb565(y1 + x, c, out1 + x);
         }
         ConvertRowPair(w, y0, pair ? y1 : nullptr, u, v, wide, width, out0, pair ? out1 : nullptr);
     }
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 #endif
 
@@ -213,11 +212,13 @@ void ConvertRgb565Fast(const Yuv420Planes& in, int width, int height, uint16_t* 
 
 void ConvertYuv420ToRgb565(const Yuv420Planes& in, int width, int height, uint16_t* out, int out_pitch)
 {
-#if defined(__SSE2__)
-    ConvertRgb565Fast(in, width, height, out, out_pitch);
-#else
-    Convert(Rgb565Writer{Tables()}, in, width, height, out, out_pitch);
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        ConvertRgb565Avx2(in, width, height, out, out_pitch);
+        return;
+    }
 #endif
+    Convert(Rgb565Writer{Tables()}, in, width, height, out, out_pitch);
 }
 
 void ConvertYuv420ToBgr24(const Yuv420Planes& in, int width, int height, uint8_t* out, int out_pitch)

@@ -2,8 +2,9 @@
 """Frame decoding: `nimbalo-tool frames CLIP - --null` (decodes to the player's 5-6-5 frames)
 against `ffmpeg -threads 1 -i CLIP -f null -` on the same clips, made here by ffmpeg. Times are
 the CPU time (user + system) of each process, best of three, so a busy shared machine disturbs
-them less than wall time would. Prints the ratio ours / ffmpeg per codec and size, then runs
-the YUV-to-5-6-5 conversion benchmark.
+them less than wall time would. Each tool's start-up and header reading is measured on the first
+frame alone and taken off, so the ratio ours / ffmpeg compares the per-frame decoding. Then the
+YUV-to-5-6-5 conversion benchmark runs.
 
 usage: python3 bench/video/video_decode_bench.py [FRAMES]
 """
@@ -16,7 +17,7 @@ import tempfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("NIMBALO_BUILD_DIR", os.path.join(ROOT, "build"))
 TOOL = os.path.join(BUILD, "bin", "nimbalo-tool")
-FRAMES = int(sys.argv[1]) if len(sys.argv) > 1 else 60
+FRAMES = int(sys.argv[1]) if len(sys.argv) > 1 else 100
 
 # (name, file, encoder options, target ratio)
 CODECS = [
@@ -53,7 +54,8 @@ def main():
     subprocess.run(["cmake", "--build", BUILD, "--target", "nimbalo-tool", "bench_yuv_to_rgb565", "-j2"],
                    stdout=subprocess.DEVNULL, check=True)
     with tempfile.TemporaryDirectory() as work:
-        print(f"{'codec':20} {'size':>9} {'ours s':>8} {'ffmpeg s':>9} {'ratio':>6} {'target':>7}")
+        print(f"{FRAMES} frames; per-frame decoding time after start-up is taken off")
+        print(f"{'codec':20} {'size':>9} {'ours ms':>8} {'ffmpeg ms':>9} {'ratio':>6} {'target':>7}")
         for name, file, options, target in CODECS:
             for width, height in SIZES:
                 clip = os.path.join(work, f"{width}_{file}")
@@ -61,11 +63,13 @@ def main():
                                f"-frames:v {FRAMES} {options} {clip}", shell=True, check=True)
                 if file.startswith("rpza"):
                     set_depth16(clip, b"rpza")
-                ours = cpu_seconds([TOOL, "frames", clip, "-", "--null"])
-                theirs = cpu_seconds(["ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip,
-                                      "-f", "null", "-"])
-                print(f"{name:20} {width:4}x{height:<4} {ours:8.3f} {theirs:9.3f} {ours / theirs:5.2f}x "
-                      f"{'<=' + str(target) + 'x':>7}")
+                ours_tool = [TOOL, "frames", clip, "-", "--null"]
+                ffmpeg = ["ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip]
+                ours = cpu_seconds(ours_tool) - cpu_seconds(ours_tool + ["--count", "1"])
+                theirs = cpu_seconds(ffmpeg + ["-f", "null", "-"]) - cpu_seconds(ffmpeg + ["-frames:v", "1", "-f", "null", "-"])
+                per_frame = 1000.0 / (FRAMES - 1)
+                print(f"{name:20} {width:4}x{height:<4} {ours * per_frame:8.3f} {theirs * per_frame:9.3f} "
+                      f"{ours / theirs:5.2f}x {'<=' + str(target) + 'x':>7}")
     subprocess.run([os.path.join(BUILD, "bin", "bench_yuv_to_rgb565")], check=True)
 
 

@@ -93,7 +93,7 @@ TEST_F(CodecsTest, EmptyFrameIsRejectedAndDecoderStaysOpen)
 TEST_F(CodecsTest, BothLayoutsFollowTheFixedPointRule)
 {
     for (const auto& [code, name, encode, w, h] :
-         {std::tuple{CODECS_MP4V, "codecs_mpeg4.avi", "-c:v mpeg4 -vtag MP4V", 64, 48},
+         {std::tuple{CODECS_MP4V, "codecs_mpeg4.avi", "-c:v mpeg4 -vtag MP4V", 72, 48},
           std::tuple{CODECS_H263, "codecs_h263.avi", "-c:v h263", 176, 144}}) {
         const std::string path = MakeClip(name, w, h, 3, encode);
         const auto frames = ClipFrames(path);
