@@ -54,6 +54,9 @@ void ReadEntry(ByteReader& in, bool grey, Entry& entry)
         entry.bgr[k][1] = Clamp(luma[k] - u / 2 - v);
         entry.bgr[k][2] = Clamp(luma[k] + 2 * v);
     }
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(entry.doubled[half] + 3 * k, entry.bgr[half * 2 + (k >> 1)], 3);
 }
 
 void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
@@ -97,22 +100,10 @@ inline const uint8_t* V4Colour(const Entry* const quarters[4], int col, int row)
     return quarters[(row >> 1) * 2 + (col >> 1)]->bgr[(row & 1) * 2 + (col & 1)];
 }
 
+// A block on the right or bottom edge of a frame whose size is not a multiple of 4.
 template <typename ColourOf>
-void PaintBlock(const Frame& f, int x, int y, ColourOf colour)
+void PaintClipped(const Frame& f, int x, int y, ColourOf colour)
 {
-    if (f.Holds(x, y)) {
-        for (int row = 0; row < 4; ++row) {
-            uint8_t* p = f.At(x, y + row);
-            for (int col = 0; col < 4; ++col, p += 3) {
-                const uint8_t* c = colour(col, row);
-                p[0] = c[0];
-                p[1] = c[1];
-                p[2] = c[2];
-            }
-        }
-        return;
-    }
-    // A block on the right or bottom edge of a frame whose size is not a multiple of 4.
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
             f.Put(x + col, y + row, colour(col, row));
@@ -120,12 +111,22 @@ void PaintBlock(const Frame& f, int x, int y, ColourOf colour)
 
 void PaintV1(const Frame& f, int x, int y, const Entry& e)
 {
-    PaintBlock(f, x, y, [&e](int col, int row) { return V1Colour(e, col, row); });
+    if (!f.Holds(x, y))
+        return PaintClipped(f, x, y, [&e](int col, int row) { return V1Colour(e, col, row); });
+    for (int row = 0; row < 4; ++row)
+        std::memcpy(f.At(x, y + row), e.doubled[row >> 1], 12);
 }
 
 void PaintV4(const Frame& f, int x, int y, const Entry* const quarters[4])
 {
-    PaintBlock(f, x, y, [quarters](int col, int row) { return V4Colour(quarters, col, row); });
+    if (!f.Holds(x, y))
+        return PaintClipped(f, x, y, [quarters](int col, int row) { return V4Colour(quarters, col, row); });
+    for (int row = 0; row < 4; ++row) {
+        uint8_t* p = f.At(x, y + row);
+        const int pair = (row & 1) * 2;  // the entry's top or bottom two pixels
+        std::memcpy(p, quarters[(row >> 1) * 2]->bgr[pair], 6);
+        std::memcpy(p + 6, quarters[(row >> 1) * 2 + 1]->bgr[pair], 6);
+    }
 }
 
 struct StripArea {

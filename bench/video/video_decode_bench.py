@@ -4,7 +4,8 @@ against `ffmpeg -threads 1 -i CLIP -f null -` on the same clips, made here by ff
 the CPU time (user + system) of each process, best of three, so a busy shared machine disturbs
 them less than wall time would. Each tool's start-up and header reading is measured on the first
 frame alone and taken off, so the ratio ours / ffmpeg compares the per-frame decoding. Then the
-YUV-to-5-6-5 conversion benchmark runs.
+in-process comparison (bench_frame_decoders: decoding only, frames already in memory, against
+libavcodec's decoder of the same codec) and the YUV-to-5-6-5 conversion benchmark run.
 
 usage: python3 bench/video/video_decode_bench.py [FRAMES]
 """
@@ -21,13 +22,14 @@ FRAMES = int(sys.argv[1]) if len(sys.argv) > 1 else 100
 
 # (name, file, encoder options, target ratio)
 CODECS = [
-    ("Cinepak", "cvid.avi", "-c:v cinepak", 1.0),
+    ("Cinepak", "cvid.avi", "-c:v cinepak -max_extra_cb_iterations 0", 1.0),
     ("Microsoft Video 1", "cram.avi", "-c:v msvideo1 -vtag CRAM", 1.0),
     ("Apple Video", "rpza.mov", "-c:v rpza", 1.0),
     ("Apple Animation", "rle.mov", "-c:v qtrle", 1.0),
     ("MPEG-4 via codecs", "mp4v.avi", "-c:v mpeg4 -q:v 4 -vtag MP4V", 1.2),
 ]
 SIZES = [(320, 240), (640, 480)]
+SEED_FRAMES = 5
 
 
 def cpu_seconds(command):
@@ -51,18 +53,27 @@ def set_depth16(path, fourcc):
 
 def main():
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD], stdout=subprocess.DEVNULL, check=True)
-    subprocess.run(["cmake", "--build", BUILD, "--target", "nimbalo-tool", "bench_yuv_to_rgb565", "-j2"],
+    subprocess.run(["cmake", "--build", BUILD, "--target", "nimbalo-tool", "bench_yuv_to_rgb565",
+                    "bench_frame_decoders", "-j2"],
                    stdout=subprocess.DEVNULL, check=True)
     with tempfile.TemporaryDirectory() as work:
+        clips = []
         print(f"{FRAMES} frames; per-frame decoding time after start-up is taken off")
         print(f"{'codec':20} {'size':>9} {'ours ms':>8} {'ffmpeg ms':>9} {'ratio':>6} {'target':>7}")
         for name, file, options, target in CODECS:
             for width, height in SIZES:
+                # A few noisy frames make every frame real work; looping them (stream copy) makes
+                # the clip long without encoding it all (the Cinepak encoder is slow).
+                seed = os.path.join(work, f"seed_{width}_{file}")
                 clip = os.path.join(work, f"{width}_{file}")
-                subprocess.run(f"ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size={width}x{height}:rate=25 "
-                               f"-frames:v {FRAMES} {options} {clip}", shell=True, check=True)
+                subprocess.run(f"ffmpeg -nostdin -v error -y -f lavfi -i 'testsrc2=size={width}x{height}:rate=25,"
+                               f"noise=alls=12:allf=t+u' -frames:v {SEED_FRAMES} {options} {seed}", shell=True,
+                               check=True)
+                subprocess.run(f"ffmpeg -nostdin -v error -y -stream_loop {FRAMES // SEED_FRAMES - 1} -i {seed} "
+                               f"-c copy {clip}", shell=True, check=True)
                 if file.startswith("rpza"):
                     set_depth16(clip, b"rpza")
+                clips.append(clip)
                 ours_tool = [TOOL, "frames", clip, "-", "--null"]
                 ffmpeg = ["ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", clip]
                 ours = cpu_seconds(ours_tool) - cpu_seconds(ours_tool + ["--count", "1"])
@@ -70,6 +81,8 @@ def main():
                 per_frame = 1000.0 / (FRAMES - 1)
                 print(f"{name:20} {width:4}x{height:<4} {ours * per_frame:8.3f} {theirs * per_frame:9.3f} "
                       f"{ours / theirs:5.2f}x {'<=' + str(target) + 'x':>7}")
+        print("\nin process, decoding only (targets: own decoders <= 1.0x, MPEG-4 through codecs <= 1.2x)")
+        subprocess.run([os.path.join(BUILD, "bin", "bench_frame_decoders")] + clips, check=True)
     subprocess.run([os.path.join(BUILD, "bin", "bench_yuv_to_rgb565")], check=True)
 
 
