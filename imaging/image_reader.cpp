@@ -164,9 +164,8 @@ void FitAfterLoad(ImageReader& reader)
         return;
     }
     // The copy replaces the pixel data; everything else about the image stays.
-    DibImage& target = image;
-    std::swap(target.header, copy.header);
-    std::swap(target.bitmap, copy.bitmap);
-    std::swap(target.bits, copy.bits);
+    std::swap(image.header, copy.header);
+    std::swap(image.bitmap, copy.bitmap);
+    std::swap(image.bits, copy.bits);
     ReleaseImage(copy);
 }
