@@ -27,6 +27,7 @@ class SystemSound {
 public:
     SystemSound(std::vector<uint8_t> file, WavSound sound, bool loop)
         : file_(std::move(file)), sound_(sound), loop_(loop) {}
+    ~SystemSound() { Stop(); }
 
     MMRESULT Open()
     {
@@ -134,8 +135,10 @@ private:
     std::thread thread_;
 };
 
-std::mutex currentLock;
-std::unique_ptr<SystemSound> current;
+// Kept for the life of the process: a sound still playing at exit must not be torn down
+// while the device beneath it is destroyed.
+std::mutex& currentLock = *new std::mutex;
+std::unique_ptr<SystemSound>& current = *new std::unique_ptr<SystemSound>;
 
 void StopCurrent()
 {
