@@ -129,7 +129,10 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
     MessageQueue& q = CurrentQueue();
     for (;;) {
         ServeSent(q);
-        if (q.isDisplay) PollDisplayEvents();
+        if (q.isDisplay) {
+            PollDisplayEvents();
+            ServeRemoteRaise();
+        }
         {
             std::lock_guard<std::mutex> lock(q.lock);
             for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {

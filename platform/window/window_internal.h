@@ -135,3 +135,5 @@ bool IsRemoteHandle(HWND hwnd);
 BOOL PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL RaiseRemoteWindow(HWND hwnd);
 BOOL IsRemoteWindowAlive(HWND hwnd);
+// On the display thread: carries out a raise another copy asked for.
+void ServeRemoteRaise();

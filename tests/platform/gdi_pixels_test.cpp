@@ -176,7 +176,9 @@ TEST(GdiPixels, EllipseIsSymmetricAndInsideItsBox)
             EXPECT_EQ(GetPixel(c.dc, x, y), GetPixel(c.dc, 11 - x, y)) << x << "," << y;
             EXPECT_EQ(GetPixel(c.dc, x, y), GetPixel(c.dc, x, 11 - y)) << x << "," << y;
             const bool border = x == 0 || y == 0 || x == 11 || y == 11;
-            if (border) EXPECT_TRUE(GetPixel(c.dc, x, y) == W) << x << "," << y;
+            if (border) {
+                EXPECT_TRUE(GetPixel(c.dc, x, y) == W) << x << "," << y;
+            }
         }
     EXPECT_EQ(GetPixel(c.dc, 6, 6), K);
     EXPECT_EQ(GetPixel(c.dc, 1, 1), W);  // corners stay outside
