@@ -1,4 +1,5 @@
 #include "app/settings_block.h"
+#include "app/file_name_setting.h"
 #include "framework/registry_key.h"
 #include "framework/streaming_settings.h"
 #include "platform/system/wide_format.h"
@@ -109,35 +110,14 @@ void WriteRecentUrls()
     }
 }
 
-// Link files are opened through a temporary file; remembering one would reopen a stale link.
-bool IsLinkFile(const char16_t* path)
-{
-    std::u16string_view text(path, WideLength(path));
-    size_t dot = text.rfind(u'.');
-    return dot != std::u16string_view::npos && text.substr(dot) == u".url";
-}
-
 }  // namespace
-
-bool StoreFileName(const char16_t* path)
-{
-    RegistryKey key(kProgramKey, HKEY_LOCAL_MACHINE);
-    if (!key.Open(u"Options", true))
-        return false;
-    bool written = key.WriteText(u"FileName", path);
-    return key.Close() && written;
-}
 
 void LoadSettings(SettingsBlock* block)
 {
-    CopyText(block->currentFile, kDefaultFileName);
-    RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
-    bool opened = options.Open(u"Options", false);
-    char16_t stored[MAX_PATH];
-    if (opened && options.ReadText(u"FileName", stored, MAX_PATH) && stored[0])
-        CopyText(block->currentFile, stored);
+    CopyText(block->currentFile, ReadFileNameSetting().c_str());
     PutDefaults(block);
-    if (opened)
+    RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+    if (options.Open(u"Options", false))
         ReadOptions(options, block);
     FixUp(block);
     PublishHttpPreload(block->httpPreload);
@@ -146,8 +126,7 @@ void LoadSettings(SettingsBlock* block)
 
 void SaveSettings(const SettingsBlock& block)
 {
-    if (!IsLinkFile(block.currentFile))
-        StoreFileName(block.currentFile);
+    WriteFileNameSetting(block.currentFile);  // skips ".url" links itself
     RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
     if (options.Open(u"Options", true)) {
         for (const NumberSetting& setting : kNumbers)

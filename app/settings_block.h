@@ -33,7 +33,6 @@ static_assert(sizeof(SettingsBlock) == 2688, "the block the Options sheet copies
 
 constexpr const char16_t* kProgramKey = u"Software\\Quorvane\\Nimbalo\\";
 constexpr const char16_t* kMakerKey = u"Software\\Quorvane\\";
-constexpr const char16_t* kDefaultFileName = u"\\My Documents\\*.*";
 
 // Loads every setting (defaults for what is missing or malformed), applies the range fix-ups,
 // publishes the HTTP preload and reads the recent web addresses.
@@ -41,5 +40,3 @@ void LoadSettings(SettingsBlock* block);
 // Stores `FileName` (unless the current file is a ".url" link), every value of the Options key
 // and the non-empty recent web addresses. Failures store nothing and say nothing.
 void SaveSettings(const SettingsBlock& block);
-// `FileName` alone, as the entry function hands a file to a running copy.
-bool StoreFileName(const char16_t* path);

@@ -1,5 +1,7 @@
 #include "framework/recent_files.h"
 #include "framework/registry_key.h"
+#include "platform/shell/menu.h"
+#include "platform/system/resources.h"
 #include "platform/system/wide_format.h"
 #include "platform/system/wide_text.h"
 
@@ -62,6 +64,7 @@ void RecentFileList::Add(const char16_t* path)
     if (entries.size() > kRecentFileCount)
         entries.resize(kRecentFileCount);
     Save(entries);
+    RebuildMenu();
 }
 
 bool RecentFileList::Get(UINT commandId, char16_t* buffer) const
@@ -98,4 +101,29 @@ std::vector<RecentMenuItem> RecentFileList::MenuItems(const std::u16string& noRe
     for (size_t i = 0; i < entries.size(); ++i)
         items.push_back({firstId_ + UINT(i), MenuText(int(i), entries[i]), false});
     return items;
+}
+
+void RecentFileList::Attach(HMENU popup, int position)
+{
+    popup_ = popup;
+    position_ = position;
+    RebuildMenu();
+}
+
+void RecentFileList::RebuildMenu() const
+{
+    if (!popup_)
+        return;
+    for (int i = GetMenuItemCount(popup_) - 1; i >= 0; --i) {
+        UINT id = GetMenuItemID(popup_, i);
+        if ((id >= firstId_ && id <= firstId_ + kRecentFileCount) || id == kNoRecentFileId)
+            RemoveMenu(popup_, UINT(i), MF_BYPOSITION);
+    }
+    char16_t placeholder[64];
+    int length = LoadString(nullptr, kNoRecentFileStringId, placeholder, 64);
+    std::u16string noRecent = length > 0 ? std::u16string(placeholder, size_t(length)) : u"No recent file";
+    UINT position = UINT(position_);
+    for (const RecentMenuItem& item : MenuItems(noRecent))
+        InsertMenu(popup_, position++, MF_BYPOSITION | MF_STRING | (item.greyed ? MF_GRAYED : 0), item.id,
+                   item.text.c_str());
 }

@@ -36,6 +36,11 @@ public:
     // The menu text of entry `index`: "&<index + 1> " and the path shortened to its last part.
     static std::u16string MenuText(int index, const std::u16string& path);
 
+    // Shows the list in `popup` from `position` on (none: the list is not shown); rebuilt after
+    // every Add.
+    void Attach(HMENU popup, int position);
+    void RebuildMenu() const;
+
     UINT FirstCommandId() const { return firstId_; }
     const std::u16string& KeyPath() const { return keyPath_; }
 
@@ -44,4 +49,6 @@ private:
 
     std::u16string keyPath_;
     UINT firstId_;
+    HMENU popup_ = nullptr;
+    int position_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/system/process.h"
 #include "platform/fs/mount_table.h"
+#include "platform/system/control_panel.h"
 #include "platform/system/last_error.h"
 #include "platform/system/wide_text.h"
 
@@ -19,7 +20,7 @@ extern char** environ;
 namespace {
 
 std::mutex lock;
-ControlPanelHandler controlPanel = nullptr;
+ControlPanelHandler controlPanel = &ShowControlPanel;
 bool browserChosen = false;
 std::vector<std::string> browser;
 

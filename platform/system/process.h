@@ -24,7 +24,8 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, void* processSecuri
                     PROCESS_INFORMATION* information);
 
 // The control panel: receives the argument text ("cplmain.cpl 3,0" opens the battery page, "4,0"
-// the memory page). Without a handler, starting the control panel fails.
+// the memory page). The platform's own panel (control_panel.h) unless replaced; none: starting
+// the control panel fails.
 using ControlPanelHandler = bool (*)(const std::u16string& arguments);
 void SetControlPanelHandler(ControlPanelHandler handler);
 

@@ -64,3 +64,71 @@ TEST(WideFormat, PrintfConversions)
 }
 
 }  // namespace
+
+#include "framework/error_box.h"
+#include "platform/system/control_panel.h"
+#include "platform/system/resources.h"
+#include "platform/system/system_info.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::u16string Texts(HINSTANCE instance, UINT caption, UINT message, std::u16string* captionOut, ...)
+{
+    va_list args;
+    va_start(args, captionOut);
+    std::u16string text;
+    ErrorBoxTexts(instance, caption, message, args, &text, captionOut);
+    va_end(args);
+    return text;
+}
+
+TEST(ErrorBoxTexts, FormatsTheMessageAndFallsBackToError)
+{
+    static const ResourceModule module{{{412, u"ERROR"}, {900, u"Cannot open %s (%d)"}, {901, u"Album"}, {902, u""}},
+                                       {}, {}, {}, {}, {}};
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t(0x4242));
+    RegisterResourceModule(instance, &module);
+    std::u16string caption;
+    EXPECT_EQ(Texts(instance, 0, 900, &caption, u"beach.jpg", 7), u"Cannot open beach.jpg (7)");
+    EXPECT_EQ(caption, u"ERROR");
+    Texts(instance, 901, 900, &caption, u"x", 1);
+    EXPECT_EQ(caption, u"Album");
+    Texts(instance, 902, 900, &caption, u"x", 1);
+    EXPECT_EQ(caption, u"ERROR") << "an empty caption string";
+    HINSTANCE unknown = reinterpret_cast<HINSTANCE>(uintptr_t(0x4343));
+    EXPECT_EQ(Texts(unknown, 5, 6, &caption), u"");
+    EXPECT_EQ(caption, u"ERROR") << "the literal when not even string 412 exists";
+}
+
+TEST(ControlPanel, BatteryAndMemoryPages)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("nimbalo-cpl-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "BAT1");
+    std::ofstream(folder / "BAT1" / "type") << "Battery\n";
+    std::ofstream(folder / "BAT1" / "status") << "Discharging\n";
+    std::ofstream(folder / "BAT1" / "capacity") << "80\n";
+    std::ofstream(folder / "BAT1" / "charge_now") << "1000000\n";
+    std::ofstream(folder / "BAT1" / "current_now") << "1000000\n";
+    SetPowerSupplyFolder(folder.string());
+    auto power = ControlPanelLines(u"cplmain.cpl 3,0");
+    ASSERT_EQ(power.size(), 3u);
+    EXPECT_EQ(power[1], u"Main battery: 80% (high)");
+    EXPECT_EQ(power[2], u"Remaining: 01:00:00");
+    std::filesystem::remove_all(folder / "BAT1");
+    power = ControlPanelLines(u"cplmain.cpl 3,0");
+    EXPECT_EQ(power.back(), u"Main battery: none (AC, no battery)");
+    SetPowerSupplyFolder("/sys/class/power_supply");
+    std::filesystem::remove_all(folder);
+
+    auto memory = ControlPanelLines(u"cplmain.cpl 4,0");
+    ASSERT_EQ(memory.size(), 3u);
+    EXPECT_EQ(memory[0].rfind(u"Storage: ", 0), 0u);
+    EXPECT_TRUE(ControlPanelLines(u"cplmain.cpl 9,0").empty());
+    EXPECT_FALSE(ShowControlPanel(u"other.cpl"));
+}
+
+}  // namespace

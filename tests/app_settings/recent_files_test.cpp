@@ -1,5 +1,6 @@
 #include "framework/recent_files.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/menu.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,6 +57,29 @@ TEST_F(RecentFilesTest, ACountBeyondFourOrEmptyEntriesAreTolerated)
     RegSetValueEx(key, u"File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(one.c_str()), DWORD((one.size() + 1) * 2));
     RegCloseKey(key);
     EXPECT_EQ(RecentFileList().Load(), (std::vector<std::u16string>{u"\\one.bmp"}));
+}
+
+TEST_F(RecentFilesTest, MenuIsRebuiltInPlace)
+{
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 100, u"Before");
+    AppendMenu(popup, MF_STRING, 200, u"After");
+    RecentFileList list;
+    list.Attach(popup, 1);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    EXPECT_EQ(GetMenuItemID(popup, 1), kNoRecentFileId);
+    EXPECT_TRUE(GetMenuState(popup, kNoRecentFileId, MF_BYCOMMAND) & MF_GRAYED);
+    list.Add(u"\\My Documents\\a\\b.jpg");
+    list.Add(u"\\photo.jpg");
+    ASSERT_EQ(GetMenuItemCount(popup), 4);
+    EXPECT_EQ(GetMenuItemID(popup, 0), 100u);
+    EXPECT_EQ(GetMenuItemID(popup, 1), 17029u);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 17030u);
+    EXPECT_EQ(GetMenuItemID(popup, 3), 200u);
+    char16_t text[64];
+    GetMenuString(popup, 17030, text, 64, MF_BYCOMMAND);
+    EXPECT_EQ(std::u16string(text), u"&2 ...\\b.jpg");
+    DestroyMenu(popup);
 }
 
 TEST(RecentFileMenu, ShortensToTheLastName)

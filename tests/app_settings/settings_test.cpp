@@ -1,3 +1,4 @@
+#include "app/file_name_setting.h"
 #include "app/settings_block.h"
 #include "framework/registry_key.h"
 #include "framework/streaming_settings.h"
@@ -139,7 +140,8 @@ TEST_F(SettingsTest, ASecondCopyHandsItsFileToTheFirst)
     pid_t child = fork();
     if (child == 0) {
         UseRegistryFile(file_);
-        _exit(StoreFileName(u"\\Storage Card\\new.gif") ? 0 : 1);
+        WriteFileNameSetting(u"\\Storage Card\\new.gif");
+        _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
