@@ -53,9 +53,10 @@ std::vector<std::u16string> MemoryLines()
     MEMORYSTATUS memory{};
     GlobalMemoryStatus(&memory);
     return {
-        FormatWide(u"Storage: %.1f MB free of %.1f MB", store.dwFreeSize / kMegabyte, store.dwStoreSize / kMegabyte),
-        FormatWide(u"Program: %.1f MB free of %.1f MB", memory.dwAvailPhys / kMegabyte, memory.dwTotalPhys / kMegabyte),
-        FormatWide(u"In use: %u%%", memory.dwMemoryLoad),
+        FormatWide(u"Storage free: %.0f MB", store.dwFreeSize / kMegabyte),
+        FormatWide(u"Storage total: %.0f MB", store.dwStoreSize / kMegabyte),
+        FormatWide(u"Program free: %.0f MB", memory.dwAvailPhys / kMegabyte),
+        FormatWide(u"Program total: %.0f MB", memory.dwTotalPhys / kMegabyte),
     };
 }
 
@@ -76,11 +77,11 @@ LRESULT PanelProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 DialogTemplate PanelTemplate(const char16_t* title)
 {
-    DialogTemplate page{0, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 0, 150, 92, title,
+    DialogTemplate page{0, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 0, 112, 92, title,
                         u"MS Sans Serif", 8, {}};
     for (int i = 0; i < kLineCount; ++i)
-        page.items.push_back({u"STATIC", u"", UINT(kFirstLineId + i), WS_CHILD | WS_VISIBLE, 6, short(6 + 14 * i), 138, 12});
-    page.items.push_back({u"BUTTON", u"OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 50, 68, 50, 16});
+        page.items.push_back({u"STATIC", u"", UINT(kFirstLineId + i), WS_CHILD | WS_VISIBLE, 6, short(6 + 14 * i), 100, 12});
+    page.items.push_back({u"BUTTON", u"OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 31, 68, 50, 16});
     return page;
 }
 

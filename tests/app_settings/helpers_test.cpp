@@ -125,8 +125,8 @@ TEST(ControlPanel, BatteryAndMemoryPages)
     std::filesystem::remove_all(folder);
 
     auto memory = ControlPanelLines(u"cplmain.cpl 4,0");
-    ASSERT_EQ(memory.size(), 3u);
-    EXPECT_EQ(memory[0].rfind(u"Storage: ", 0), 0u);
+    ASSERT_EQ(memory.size(), 4u);
+    EXPECT_EQ(memory[0].rfind(u"Storage free: ", 0), 0u);
     EXPECT_TRUE(ControlPanelLines(u"cplmain.cpl 9,0").empty());
     EXPECT_FALSE(ShowControlPanel(u"other.cpl"));
 }
