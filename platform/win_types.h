@@ -19,6 +19,12 @@ using COLORREF = uint32_t;  // 0x00BBGGRR
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
+using UINT_PTR = uintptr_t;
+using ATOM = uint16_t;
+using LPCSTR = const char*;
+using LPVOID = void*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -35,12 +41,27 @@ using HINSTANCE = HINSTANCE__*;
 using HMENU = HMENU__*;
 using HGDIOBJ = GdiObject*;
 using HBITMAP = GdiObject*;
+using HBRUSH = GdiObject*;
+using HPEN = GdiObject*;
+using HFONT = GdiObject*;
 using HANDLE = void*;
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON__*;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
+
+constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int lo, int hi) { return LPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16)); }
+constexpr WPARAM MAKEWPARAM(int lo, int hi) { return WPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16)); }
+constexpr LRESULT MAKELRESULT(int lo, int hi) { return LRESULT(MAKELPARAM(lo, hi)); }
+// Signed client coordinates packed into a mouse message's lParam.
+constexpr int GET_X_LPARAM(LPARAM lp) { return int16_t(LOWORD(uintptr_t(lp))); }
+constexpr int GET_Y_LPARAM(LPARAM lp) { return int16_t(HIWORD(uintptr_t(lp))); }
 
 struct POINT { LONG x, y; };
 struct SIZE { LONG cx, cy; };

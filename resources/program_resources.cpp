@@ -26,3 +26,32 @@ void RegisterProgramResources(HINSTANCE instance)
 {
     RegisterResourceModule(instance, &ProgramResources());
 }
+
+bool CheckProgramResources(std::string& missing)
+{
+    const ResourceModule& module = ProgramResources();
+    auto has = [](const auto& entries, UINT id) {
+        for (const auto& e : entries)
+            if (e.id == id) return true;
+        return false;
+    };
+    struct Need {
+        bool present;
+        const char* what;
+    } needs[] = {
+        {has(module.strings, IDS_APP_TITLE), "string 101"},
+        {has(module.menus, IDR_MAIN), "menu 101"},
+        {has(module.menuBars, IDR_MAIN), "menu bar 101"},
+        {has(module.icons, IDR_MAIN), "icon 101"},
+        {has(module.bitmaps, IDB_SPLASH), "bitmap 8801"},
+        {has(module.bitmaps, IDB_IMAGE_TOOLBAR), "bitmap 21000"},
+        {has(module.bitmaps, IDB_VIDEO_TOOLBAR), "bitmap 187"},
+        {has(module.bitmaps, IDB_VIDEO_TOOLBAR_DISABLED), "bitmap 17451"},
+    };
+    for (const Need& need : needs)
+        if (!need.present) {
+            missing = std::string("resource missing: ") + need.what;
+            return false;
+        }
+    return true;
+}

@@ -3,10 +3,16 @@
 
 #include "platform/system/resources.h"
 
+#include <string>
+
 // Registers the program's resources for `instance`; call once at start-up.
 void RegisterProgramResources(HINSTANCE instance);
 
 const ResourceModule& ProgramResources();
+
+// True when every resource the program cannot start without is there; otherwise names the first
+// one missing in `missing`.
+bool CheckProgramResources(std::string& missing);
 
 // Parts of the module, one file each.
 const std::vector<StringResource>& ProgramStrings();

@@ -2,9 +2,10 @@
 // hills under a sun, the program's name and a hint to tap.
 #include "resources/program_resources.h"
 
-#include "platform/gdi/dib_section.h"
+#include "platform/gdi/gdi.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -58,12 +59,21 @@ private:
     LONG stride_;
 };
 
+// The screen keeps 5-6-5 colours: an ordered dither spreads each gradient step over a few
+// pixels so the sky does not break into bands.
+int Dither(int x, int y, int step)
+{
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (bayer[y & 3][x & 3] * step) / 16 - step / 2;
+}
+
 void PaintBackground(Canvas& canvas)
 {
     const Rgb top{14, 28, 70}, bottom{18, 112, 136};
     for (int y = 0; y < kHeight; ++y) {
         const Rgb row = Mix(top, bottom, double(y) / (kHeight - 1));
-        for (int x = 0; x < kWidth; ++x) canvas.Put(x, y, row);
+        for (int x = 0; x < kWidth; ++x)
+            canvas.Put(x, y, Rgb{row.r + Dither(x, y, 8), row.g + Dither(x, y, 4), row.b + Dither(x, y, 8)});
     }
     // A soft glow behind the photo lifts it off the background.
     for (int y = 0; y < kHeight; ++y)
@@ -107,6 +117,39 @@ void PaintPhoto(Canvas& canvas)
     }
 }
 
+void DrawLine(HDC dc, const char16_t* text, int top, int height, LONG size, LONG weight, COLORREF colour)
+{
+    LOGFONT attributes{};
+    attributes.lfHeight = -size;
+    attributes.lfWeight = weight;
+    attributes.lfQuality = ANTIALIASED_QUALITY;
+    const char16_t face[] = u"DejaVu Sans";
+    std::copy(std::begin(face), std::end(face), attributes.lfFaceName);
+    HFONT font = CreateFontIndirect(&attributes);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, colour);
+    RECT line{0, top, kWidth, top + height};
+    DrawText(dc, text, -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
+
+// The name and the hint, drawn with the system's own text engine.
+void PaintTexts(HBITMAP bitmap)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return;
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SetBkMode(dc, TRANSPARENT);
+    DrawLine(dc, u"QUORVANE", 180, 16, 11, FW_BOLD, RGB(150, 196, 236));
+    DrawLine(dc, u"Nimbalo", 198, 44, 36, FW_BOLD, RGB(8, 24, 48));  // shadow
+    DrawLine(dc, u"Nimbalo", 196, 44, 36, FW_BOLD, RGB(255, 255, 255));
+    DrawLine(dc, u"pictures \u00b7 clips \u00b7 sound", 242, 18, 12, FW_NORMAL, RGB(200, 226, 246));
+    DrawLine(dc, u"Tap anywhere to start", 284, 18, 11, FW_NORMAL, RGB(236, 244, 250));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+}
+
 }  // namespace
 
 HBITMAP MakeSplashBitmap()
@@ -124,5 +167,8 @@ HBITMAP MakeSplashBitmap()
     Canvas canvas(static_cast<BYTE*>(bits), DibStride(kWidth, 24));
     PaintBackground(canvas);
     PaintPhoto(canvas);
+    // A thin rule above the hint.
+    for (int x = 80; x < 160; ++x) canvas.Blend(x, 278, Rgb{255, 255, 255}, 0.35);
+    PaintTexts(bitmap);
     return bitmap;
 }

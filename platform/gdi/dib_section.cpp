@@ -41,6 +41,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
         delete section;
         return nullptr;
     }
+    if (in.biCompression == BI_BITFIELDS && bpp == 16) {
+        const DWORD* masks = reinterpret_cast<const DWORD*>(info->bmiColors);
+        std::copy_n(masks, 3, section->masks);
+    }
     section->header = in;
     section->stride = LONG(stride);
     if (bits) *bits = section->bits.data();
@@ -54,7 +58,10 @@ DibSection* DibSectionFromHandle(HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    if (!object) return FALSE;
+    // Small values stand for system colours where a brush is expected; they are not objects.
+    if (reinterpret_cast<uintptr_t>(object) < 0x10000) return FALSE;
+    if (object->stock) return TRUE;
+    if (object->selectedInto > 0) return FALSE;
     delete object;
     return TRUE;
 }

@@ -10,6 +10,8 @@
 // free any of them through one handle type.
 struct GdiObject {
     virtual ~GdiObject() = default;
+    bool stock = false;    // stock objects live for the whole program
+    int selectedInto = 0;  // device contexts holding it; such an object is not deleted
 };
 
 // A DIB section: bottom-up rows of stride ((bpp * width + 31) / 32) * 4 bytes.
@@ -18,6 +20,7 @@ struct DibSection : GdiObject {
     std::vector<RGBQUAD> palette;  // 2^bpp entries for depths up to 8, empty otherwise
     std::vector<BYTE> bits;
     LONG stride = 0;
+    DWORD masks[3] = {0, 0, 0};  // red, green, blue masks of 16-bit BI_BITFIELDS sections
 };
 
 constexpr LONG DibStride(LONG width, int bpp) { return LONG(((int64_t(bpp) * width + 31) / 32) * 4); }
@@ -30,4 +33,6 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 // The DIB section behind a bitmap handle, or null when the handle is not one.
 DibSection* DibSectionFromHandle(HGDIOBJ object);
 
+// Frees any drawing object. Stock objects and objects still selected into a device context
+// are left alone (FALSE for the latter), so a stale selection can never point at freed memory.
 BOOL DeleteObject(HGDIOBJ object);

@@ -1,0 +1,37 @@
+// The main window's private messages and the internal command ids they travel with.
+#pragma once
+
+#include "platform/win_types.h"
+
+constexpr UINT MSG_SHOW_MAIN = 32939;
+constexpr UINT MSG_SHOW_SPLASH = 32940;
+constexpr UINT MSG_SET_MENUBAR = 32961;
+constexpr UINT MSG_RECLAIM_MEMORY = 32962;
+constexpr UINT MSG_ROTATE = 32963;
+constexpr UINT MSG_NAVIGATE = 32964;
+constexpr UINT MSG_OPEN_STORED_FILE = 32965;
+constexpr UINT MSG_UPDATE_TOOLBAR = 32966;
+constexpr UINT MSG_SPLITTER_RELAYOUT = 2935;
+
+constexpr UINT MENUBAR_IMAGE = 21000;
+constexpr UINT MENUBAR_VIDEO = 187;
+constexpr UINT MENUBAR_DRAW = 197;
+constexpr UINT MENUBAR_REBUILD = 0;
+
+// Command ids the frame itself routes.
+constexpr UINT ID_EXIT = 57665;
+constexpr UINT ID_FULL_SCREEN = 17003;
+constexpr UINT ID_PREVIOUS_IMAGE = 17001;
+constexpr UINT ID_NEXT_IMAGE = 17002;
+constexpr UINT ID_FIRST_IMAGE = 17005;
+constexpr UINT ID_LAST_IMAGE = 17006;
+constexpr UINT ID_ZOOM_FIRST = 17007;
+constexpr UINT ID_ZOOM_LAST = 17015;
+constexpr UINT ID_SLIDE_SHOW = 17004;
+constexpr UINT ID_PLAY_VIDEO = 30060;
+constexpr UINT ID_SHOW_HIDE_THUMBNAILS = 17039;
+constexpr UINT ID_START_VIDEO = 30090;
+constexpr UINT ID_STOP_VIDEO = 30091;
+constexpr UINT ID_LAST_FRAME = 30095;
+
+constexpr UINT TIMER_DELAYED_EXIT = 567;

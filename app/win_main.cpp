@@ -1,0 +1,57 @@
+#include "app/win_main.h"
+
+#include "app/file_name_setting.h"
+#include "app/main_frame.h"
+#include "app/private_messages.h"
+#include "app/tool_bar_image_list.h"
+#include "platform/fs/file_api.h"
+#include "platform/gdi/dib_section.h"
+#include "platform/system/resources.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451;
+constexpr int kToolBarImageCapacity = 7;
+
+}  // namespace
+
+HINSTANCE ProgramInstance()
+{
+    static char module;
+    return reinterpret_cast<HINSTANCE>(&module);
+}
+
+bool HandOverToRunningCopy(const std::u16string& commandLine)
+{
+    HWND running = FindWindow(kMainWindowClass, nullptr);
+    bool fileExists = false;
+    if (!commandLine.empty()) {
+        WriteFileNameSetting(commandLine);
+        fileExists = GetFileAttributesW(commandLine.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    if (!running || !IsWindow(running)) return false;
+    if (fileExists) PostMessage(running, MSG_OPEN_STORED_FILE, 0, 0);
+    SetForegroundWindow(running);
+    return true;
+}
+
+int RunProgram(HINSTANCE instance, const std::u16string& commandLine)
+{
+    HIMAGELIST toolBarImages = ImageList_Create(16, 16, ILC_COLOR, kToolBarImageCapacity, 0);
+    HBITMAP disabled = LoadBitmap(instance, IDB_VIDEO_TOOLBAR_DISABLED);
+    ImageList_Add(toolBarImages, disabled, nullptr);
+    DeleteObject(disabled);
+    SetToolBarImageList(toolBarImages);
+    // The format providers are built here, before the application, once the readers land.
+    {
+        // A second copy may hand its file over at any time from now on.
+        AllowRemoteMessage(MSG_OPEN_STORED_FILE);
+        NimbaloApplication application(instance, u"Nimbalo");
+        MainFrame frame(commandLine);
+        if (frame.CreateMainWindow(instance)) application.Run(frame.GetHandle());
+    }
+    SetToolBarImageList(nullptr);
+    ImageList_Destroy(toolBarImages);
+    return 0;
+}

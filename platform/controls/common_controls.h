@@ -1,0 +1,32 @@
+// The common controls: their class names, notification header and initialisation.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Every WM_NOTIFY carries one of these first.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    int code;
+};
+
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+constexpr DWORD ICC_LISTVIEW_CLASSES = 0x0001;
+constexpr DWORD ICC_TREEVIEW_CLASSES = 0x0002;
+constexpr DWORD ICC_BAR_CLASSES = 0x0004;
+constexpr DWORD ICC_TAB_CLASSES = 0x0008;
+constexpr DWORD ICC_COOL_CLASSES = 0x0400;
+
+// Registers the classes of the groups asked for (buttons, statics and edits are always there).
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+// The standard control classes: buttons, statics, edits, dialogs. Registered on first use.
+void RegisterStandardControls();
+
+inline constexpr const char16_t* WC_BUTTON = u"BUTTON";
+inline constexpr const char16_t* WC_STATIC = u"STATIC";
+inline constexpr const char16_t* WC_EDIT = u"Edit";
+inline constexpr const char16_t* WC_TABCONTROL = u"SysTabControl32";
+inline constexpr const char16_t* WC_DIALOG = u"#32770";

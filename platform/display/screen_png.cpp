@@ -1,0 +1,62 @@
+// Screenshots of the logical screen as 24-bit PNG files, written to a temporary name first so
+// a reader never sees half a file.
+#include "platform/display/screen.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool WritePng(FILE* file, const uint16_t* pixels, int stride, int width, int height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(size_t(width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* source = pixels + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const uint16_t p = source[x];
+            const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+            row[size_t(x) * 3] = png_byte((r << 3) | (r >> 2));
+            row[size_t(x) * 3 + 1] = png_byte((g << 2) | (g >> 4));
+            row[size_t(x) * 3 + 2] = png_byte((b << 3) | (b >> 2));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool SaveScreenPng(const char* path)
+{
+    if (!path || !*path) return false;
+    const std::string temporary = std::string(path) + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    const bool written = WritePng(file, ScreenPixels(), ScreenStride(), ScreenWidth(), ScreenHeight());
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,152 @@
+// Runs a parsed script on the display thread, one step each time the thread runs out of work.
+#include "platform/display/script_runner.h"
+
+#include "platform/display/display_backend.h"
+#include "platform/display/screen.h"
+#include "platform/window/input_events.h"
+#include "platform/window/window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A program that does not end within this time after `quit` is stuck; a test must not hang.
+constexpr int kQuitGraceSeconds = 20;
+constexpr int kBusyPollMs = 10;
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
+struct ScriptState {
+    std::vector<ScriptStep> steps;
+    size_t next = 0;
+    bool active = false;
+    bool waiting = false;
+    Clock::time_point waitUntil;
+    std::function<bool()> busy;
+    std::mutex busyLock;
+};
+
+ScriptState& State()
+{
+    static ScriptState state;
+    return state;
+}
+
+void StartQuitWatchdog()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(kQuitGraceSeconds));
+        std::fprintf(stderr, "nimbalo: the program did not end after the script's quit\n");
+        _exit(3);
+    }).detach();
+}
+
+bool LoaderBusy()
+{
+    ScriptState& s = State();
+    std::lock_guard<std::mutex> lock(s.busyLock);
+    return s.busy && s.busy();
+}
+
+// Runs the step; false when it must be asked again later.
+bool RunStep(const ScriptStep& step, int* timeoutMs)
+{
+    ScriptState& s = State();
+    switch (step.kind) {
+    case ScriptStep::Kind::PenDown: InjectPen(PenAction::Down, step.x, step.y); return true;
+    case ScriptStep::Kind::PenMove: InjectPen(PenAction::Move, step.x, step.y); return true;
+    case ScriptStep::Kind::PenUp: InjectPen(PenAction::Up, step.x, step.y); return true;
+    case ScriptStep::Kind::Key:
+        InjectKey(step.vk, true, false);
+        for (char16_t c : step.text) InjectChar(c);
+        InjectKey(step.vk, false, false);
+        return true;
+    case ScriptStep::Kind::Text:
+        for (char16_t c : step.text) InjectChar(c);
+        return true;
+    case ScriptStep::Kind::Wait: {
+        const Clock::time_point now = Clock::now();
+        if (!s.waiting) {
+            s.waiting = true;
+            s.waitUntil = now + std::chrono::milliseconds(step.ms);
+        }
+        if (now >= s.waitUntil) {
+            s.waiting = false;
+            return true;
+        }
+        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(s.waitUntil - now).count()) + 1;
+        if (*timeoutMs < 0 || *timeoutMs > left) *timeoutMs = left;
+        return false;
+    }
+    case ScriptStep::Kind::Idle:
+        if (!LoaderBusy()) return true;
+        if (*timeoutMs < 0 || *timeoutMs > kBusyPollMs) *timeoutMs = kBusyPollMs;
+        return false;
+    case ScriptStep::Kind::Shot:
+        PresentScreen();
+        if (!SaveScreenPng(step.path.c_str()))
+            std::fprintf(stderr, "nimbalo: script line %d: cannot write %s\n", step.line, step.path.c_str());
+        return true;
+    case ScriptStep::Kind::Quit:
+        s.next = s.steps.size();
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StartScript(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > kMaxScriptBytes) {
+        error = "the script " + path + " is too long";
+        return false;
+    }
+    ScriptState& s = State();
+    if (!ParseScript(text.str(), s.steps, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    s.next = 0;
+    s.waiting = false;
+    s.active = true;
+    return true;
+}
+
+void SetBusyProbe(std::function<bool()> isBusy)
+{
+    ScriptState& s = State();
+    std::lock_guard<std::mutex> lock(s.busyLock);
+    s.busy = std::move(isBusy);
+}
+
+bool RunScriptStep(int* timeoutMs)
+{
+    ScriptState& s = State();
+    if (!s.active) return false;
+    if (s.next >= s.steps.size()) {
+        // The end of the script, or its quit: the program ends as if asked to.
+        s.active = false;
+        StartQuitWatchdog();
+        PostQuitMessage(0);
+        return true;
+    }
+    if (!RunStep(s.steps[s.next], timeoutMs)) return false;
+    if (s.next < s.steps.size()) ++s.next;
+    return true;
+}

@@ -1,0 +1,49 @@
+// Scripted input for head-less runs and end-to-end tests: one step a line, coordinates in
+// screen pixels.
+//
+//   tap X Y            pen down and up
+//   hold X Y MS        pen down, MS milliseconds, pen up
+//   drag X1 Y1 X2 Y2   pen down, moves in small steps, pen up
+//   key NAME           Return, Action, Escape, Left, Up, Right, Down, Tab, Back, Space, Delete,
+//                      Home, End, F1 … F12, a letter or a digit
+//   text "..."         typed characters (\" and \\ escape)
+//   wait MS            let the program run MS milliseconds
+//   idle               until the queues are empty and no loader reports itself busy
+//   shot FILE.png      save the screen
+//   quit               end the program (also at the end of the script)
+//
+// Blank lines and lines starting with # are ignored. Each step runs when the display thread
+// has nothing left to do, so a step sees the effects of the steps before it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScriptStep {
+    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, Quit };
+    Kind kind = Kind::Idle;
+    int x = 0;
+    int y = 0;
+    int ms = 0;
+    int vk = 0;
+    std::u16string text;  // Text: the characters; Key: the character typed, if any
+    std::string path;     // Shot
+    int line = 0;
+};
+
+// Parses a script into primitive steps (tap, hold and drag become pen steps). Returns false
+// with "line N: reason" in `error` for the first bad line.
+bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+
+// Virtual key of a script key name (case-insensitive), or 0.
+int ScriptKeyCode(const std::string& name);
+
+// Loads the script and runs it on the display thread as the program's message loop waits.
+// Call after StartDisplay and before the message loop. False with a message when the file
+// cannot be read or parsed.
+bool StartScript(const std::string& path, std::string& error);
+
+// The program says here when background work (a loader) is busy, so `idle` waits for it.
+void SetBusyProbe(std::function<bool()> isBusy);
