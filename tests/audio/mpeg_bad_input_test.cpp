@@ -152,4 +152,21 @@ TEST_F(MpegBadInput, DamagedFramesInTheMiddleAreSkippedAndTheStreamFoundAgain)
     EXPECT_LE(out.frames, clean.frames);
 }
 
+TEST_F(MpegBadInput, FrameFailingItsCrcIsDroppedAndItsNeighboursPlay)
+{
+    const std::string wav = folder_->Path("crc.wav");
+    const std::string mp3 = folder_->Path("crc.mp3");
+    ASSERT_TRUE(RunCommand("sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.5 sine 500 vol 0.5"));
+    ASSERT_TRUE(RunCommand("lame --quiet -p -b 64 '" + wav + "' '" + mp3 + "'"));
+    std::vector<uint8_t> bytes = ReadBytes(mp3);
+    const DecodedAudio clean = DecodeWithOurDecoder(bytes);
+    ASSERT_EQ(clean.damaged, 0);
+    const std::vector<size_t> offsets = FrameOffsets(bytes);
+    ASSERT_GT(offsets.size(), 8u);
+    bytes[offsets[5] + 8] ^= 0x10;   // a bit of the side information, covered by the CRC
+    const DecodedAudio damaged = DecodeWithOurDecoder(bytes);
+    EXPECT_EQ(damaged.damaged, 1);
+    EXPECT_EQ(damaged.frames, clean.frames - 1);
+}
+
 }  // namespace
