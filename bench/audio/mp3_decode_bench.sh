@@ -31,18 +31,17 @@ lame --quiet -b 64 "$work/source22.wav" "$work/mpeg2_layer3_64k.mp3"
 
 # best CPU and wall seconds of $runs runs of a command: prints "cpu wall"
 measure() {
-  local best_cpu=999 best_wall=999 line cpu wall
+  local best_cpu=999 best_wall=999 user sys wall
   for ((i = 0; i < runs; i++)); do
     /usr/bin/time -o "$work/time.txt" -f "%U %S %e" "$@" >/dev/null 2>&1
     read -r user sys wall <"$work/time.txt"
-    cpu=$(echo "$user + $sys" | bc -l)
-    best_cpu=$(echo "if ($cpu < $best_cpu) $cpu else $best_cpu" | bc -l)
-    best_wall=$(echo "if ($wall < $best_wall) $wall else $best_wall" | bc -l)
+    read -r best_cpu best_wall < <(awk -v u="$user" -v s="$sys" -v w="$wall" -v bc="$best_cpu" -v bw="$best_wall" \
+      'BEGIN { c = u + s; print (c < bc ? c : bc), (w < bw ? w : bw) }')
   done
   printf "%.2f %.2f\n" "$best_cpu" "$best_wall"
 }
 
-ratio() { printf "%.2f" "$(echo "$1 / $2" | bc -l)"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 
 printf "\n%-22s %-10s %8s %8s %10s %10s\n" file decoder cpu_s wall_s cpu_ratio wall_ratio
 for file in mpeg1_layer3_128k.mp3 mpeg1_layer2_192k.mp2 mpeg2_layer3_64k.mp3; do
