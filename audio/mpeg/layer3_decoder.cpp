@@ -195,7 +195,8 @@ void MidSide(float* left, float* right, int from, int to)
 // its position is the illegal one, where mid/side (if on) applies instead.
 void StereoBand(const StereoContext& c, int from, int to, int position, int illegalPosition)
 {
-    if (position == illegalPosition) {
+    // MPEG-1 positions run 0..6; a factor field wide enough for more holds no position.
+    if (position >= illegalPosition) {
         if (c.midSide)
             MidSide(c.left, c.rightLines, from, to);
         return;
@@ -204,7 +205,7 @@ void StereoBand(const StereoContext& c, int from, int to, int position, int ille
     if (c.header.IsLowSamplingFrequency())
         gains = LsfIntensityGains(position, c.right.scalefacCompress & 1);
     else
-        gains = Mpeg1IntensityGains(std::min(position, 6));
+        gains = Mpeg1IntensityGains(position);
     for (int i = from; i < to; ++i) {
         const float value = c.left[i];
         c.left[i] = value * gains.left;
