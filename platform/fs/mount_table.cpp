@@ -253,7 +253,7 @@ std::u16string HostPathToDevicePath(const std::string& hostPath)
         AddMount(table, {kHost, "/", false, false, false});
         best = FindMount(table, kHost);
     }
-    std::string rest = absolute.substr(std::min(absolute.size(), best->hostRoot.size()));
+    std::string rest = best->hostRoot == "/" ? absolute : absolute.substr(std::min(absolute.size(), best->hostRoot.size()));
     std::u16string device = best->devicePath;
     for (char16_t c : Utf8ToWide(rest))
         device += c == u'/' ? u'\\' : c;

@@ -8,6 +8,7 @@
 // open of a key. Key and value names are matched ignoring case.
 #pragma once
 
+#include "platform/system/last_error.h"
 #include "platform/win_types.h"
 
 #include <string>
@@ -18,14 +19,6 @@ using REGSAM = DWORD;
 
 inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(uintptr_t(0x80000000));
 inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(uintptr_t(0x80000002));
-
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG ERROR_ACCESS_DENIED = 5;
-constexpr LONG ERROR_INVALID_HANDLE = 6;
-constexpr LONG ERROR_WRITE_FAULT = 29;
-constexpr LONG ERROR_INVALID_PARAMETER = 87;
-constexpr LONG ERROR_MORE_DATA = 234;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
