@@ -1,0 +1,21 @@
+// The program's resource module and the pieces it is assembled from.
+#pragma once
+
+#include "platform/system/resources.h"
+
+// Registers the program's resources for `instance`; call once at start-up.
+void RegisterProgramResources(HINSTANCE instance);
+
+const ResourceModule& ProgramResources();
+
+// Parts of the module, one file each.
+const std::vector<StringResource>& ProgramStrings();
+const std::vector<MenuTemplate>& ProgramMenus();
+const std::vector<MenuBarTemplate>& ProgramMenuBars();
+const std::vector<DialogTemplate>& ProgramDialogs();
+HBITMAP MakeImageToolBarBitmap();
+HBITMAP MakeVideoToolBarBitmap();
+HBITMAP MakeVideoDisabledBitmap();
+HBITMAP MakeSplashBitmap();
+HBITMAP MakeProgramIconLarge();
+HBITMAP MakeProgramIconSmall();
