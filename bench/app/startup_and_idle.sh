@@ -21,15 +21,20 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 printf 'idle\nquit\n' >"$work/first-screen.txt"
 times=()
+cpu=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$program" --headless --script "$work/first-screen.txt"
+  /usr/bin/time -f '%U %S' -o "$work/cpu.txt" "$program" --headless --script "$work/first-screen.txt"
   end=$(date +%s%N)
   times+=($(((end - start) / 1000)))
+  cpu+=($(awk '{printf "%d", ($1 + $2) * 1000000}' "$work/cpu.txt"))
 done
-median_us=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-awk -v us="$median_us" -v n="$runs" 'BEGIN {
-  printf "start to first complete screen (head-less, median of %d): %.1f ms, %.2f x the 150 ms aim\n", n, us / 1000, us / 1000 / 150 }'
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+median_us=$(median "${times[@]}")
+cpu_us=$(median "${cpu[@]}")
+awk -v us="$median_us" -v cpu="$cpu_us" -v n="$runs" -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+  printf "start to first complete screen (head-less, median of %d): %.1f ms wall, %.2f x the 150 ms aim\n", n, us / 1000, us / 1000 / 150
+  printf "  of which processor time: %.0f ms (machine load average %s while measuring)\n", cpu / 1000, load }'
 
 # Processor seconds (user + system) a process has used so far.
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"; }
