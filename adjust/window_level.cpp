@@ -1,0 +1,87 @@
+#include "adjust/window_level.h"
+
+#include "adjust/false_colour_palette.h"
+
+namespace {
+
+// The window mapping is done through a 256-entry table built once per image, so the pixel
+// loop is a plain look-up.
+void ApplyTable(BYTE* pixels, size_t bytes, const BYTE table[256])
+{
+    for (size_t i = 0; i < bytes; ++i) pixels[i] = table[pixels[i]];
+}
+
+}  // namespace
+
+void ComputeThresholds(WindowLevelState& state)
+{
+    state.reserved340 = 0;
+    state.reserved344 = 0;
+    float centre;
+    float range;
+    if (state.raw) {
+        range = float(state.dataMax - state.dataMin);
+        centre = float(state.dataMin) + range / 2.0f;
+    } else {
+        range = float(state.width);
+        centre = float(state.centre);
+        if (state.invertedGrey == 1 && state.defaultCentre != 0)
+            centre = float(2 * state.defaultCentre - state.centre);
+    }
+    state.lowThreshold = int32_t(centre - range * 0.5f);
+    state.highThreshold = int32_t(range * 0.5f + centre);
+    // An empty range or window has no scale; the mapping then leaves values alone instead of
+    // dividing by zero.
+    state.windowScale = range != 0.0f ? 256.0f / range : 0.0f;
+    if (!state.raw && state.rescaleIntercept != 0.0f) {
+        state.lowThreshold -= int32_t(state.rescaleIntercept);
+        state.highThreshold -= int32_t(state.rescaleIntercept);
+    }
+}
+
+BYTE WindowMapValue(const WindowLevelState& state, int value)
+{
+    if (state.windowScale == 0.0f) return BYTE(value < 0 ? 0 : value > 255 ? 255 : value);
+    if (value < state.lowThreshold) return 0;
+    if (value >= state.highThreshold) return 255;
+    const float level = float(value - state.lowThreshold) * state.windowScale;
+    return level >= 255.0f ? BYTE(255) : BYTE(int(level));
+}
+
+void ConvertPaletteForFalseColour(WindowLevelState& state, const RGBQUAD* supplied, int count, RGBQUAD out[256])
+{
+    if (!supplied) count = 0;
+    for (int j = 0; j < 256; ++j) {
+        if (j < count) {
+            const RGBQUAD& e = supplied[j];
+            state.valueTable[j] = uint8_t(int(0.587 * e.rgbGreen + 0.299 * e.rgbRed + 0.114 * e.rgbBlue));
+        } else {
+            state.valueTable[j] = uint8_t(j);
+        }
+        out[j] = RGBQUAD{BYTE(j), BYTE(j), BYTE(j), 0};
+    }
+    BuildFalseColourPalette(out, state.paletteIndex);
+}
+
+void ApplyWindowLevel(WindowLevelState& state, BYTE* pixels, size_t bytes, int bitsPerPixel)
+{
+    ComputeThresholds(state);
+    if (!pixels || bitsPerPixel < 8) return;
+    const bool windowed = state.width != 0;
+    BYTE table[256];
+    if (bitsPerPixel > 8) {
+        if (!windowed && !state.negative) return;
+        for (int v = 0; v < 256; ++v) {
+            BYTE level = windowed ? WindowMapValue(state, v) : BYTE(v);
+            table[v] = state.negative ? BYTE(255 - level) : level;
+        }
+    } else {
+        if (state.paletteIndex == kNoFalseColourPalette) return;
+        for (int v = 0; v < 256; ++v) {
+            BYTE level = state.valueTable[v];
+            if (windowed) level = WindowMapValue(state, level);
+            table[v] = state.negative ? BYTE(255 - level) : level;
+        }
+    }
+    ApplyTable(pixels, bytes, table);
+}

@@ -1,0 +1,8 @@
+// Fuzz target: one frame through the frame decoder as "RPZA".
+#include "fuzz/video/frame_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzOneFrame("RPZA", {16, 16}, data, size);
+    return 0;
+}

@@ -1,0 +1,229 @@
+// GIF reader: block structure, colour tables, graphic control extensions and the first image,
+// decoded by our LZW decoder straight into the image rows (de-interlaced on the way).
+#include "imaging/builtin_readers.h"
+#include "imaging/byte_cursor.h"
+#include "imaging/codec_buffer.h"
+#include "imaging/codec_state.h"
+#include "imaging/image_reader.h"
+#include "imaging/lzw_decoder.h"
+#include "imaging/wide_text.h"
+
+#include <string>
+
+namespace {
+
+constexpr size_t kHeaderSize = 13;
+constexpr size_t kDescriptorSize = 9;
+constexpr int kMaxColours = 256;
+
+struct ColourTable {
+    uint8_t rgb[kMaxColours * 3] = {};
+    int size = 0;       // entries the flags announce: 2, 4, ... 256
+    bool present = false;
+};
+
+bool IsGifSignature(const uint8_t* h)
+{
+    return (h[0] | 0x20) == 'g' && (h[1] | 0x20) == 'i' && (h[2] | 0x20) == 'f' && h[3] == '8';
+}
+
+void ReadColourTable(ByteCursor& in, int flags, ColourTable& table)
+{
+    table.size = 2 << (flags & 7);
+    if (flags & 0x80) {
+        // A short table keeps zeros in the entries the file did not hold.
+        std::fill(std::begin(table.rgb), std::end(table.rgb), 0);
+        in.Read(table.rgb, size_t(table.size) * 3);
+        table.present = true;
+    }
+}
+
+// Palette entries the image is created with: the colour table (or a grey ramp when the file has
+// none), transparent pixels shown as white.
+int BuildPalette(const ColourTable& table, int transparent, RGBQUAD* palette)
+{
+    for (int i = 0; i < kMaxColours; ++i) {
+        const uint8_t* c = table.rgb + i * 3;
+        palette[i] = table.present ? RGBQUAD{c[2], c[1], c[0], 0} : RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    }
+    int count = table.present ? table.size : kMaxColours;
+    if (transparent < 0)
+        return count;
+    const RGBQUAD white{255, 255, 255, 0};
+    bool hasWhite = false;
+    for (int i = 0; i < count; ++i)
+        hasWhite |= palette[i].rgbBlue == 255 && palette[i].rgbGreen == 255 && palette[i].rgbRed == 255;
+    palette[transparent] = white;
+    for (int i = count; i < kMaxColours; ++i)
+        palette[i] = white;
+    if (count == kMaxColours && !hasWhite)
+        palette[kMaxColours - 1] = white;
+    // A transparent index beyond the table still has to reach the image to show as white.
+    return std::max(count, transparent + 1);
+}
+
+// Joins the data sub-blocks that follow the minimum code size into one run for the decoder.
+// A missing terminator or a block cut short by the end of the file just ends the run.
+CodecBuffer JoinSubBlocks(ByteCursor& in)
+{
+    CodecBuffer data(in.Left(), CodecBuffer::kUninitialised);
+    if (!data)
+        return data;
+    size_t joined = 0;
+    for (int size; (size = in.Byte()) > 0;)
+        joined += in.Read(data.data() + joined, size_t(size));
+    data.Truncate(joined);
+    return data;
+}
+
+void SkipSubBlocks(ByteCursor& in)
+{
+    for (int size; (size = in.Byte()) > 0;)
+        in.Skip(size_t(size));
+}
+
+// Top-down line order of a GIF image: straight, or the four interlace passes 0/8, 4/8, 2/4, 1/2.
+class LineOrder {
+public:
+    LineOrder(int height, bool interlaced) : height_(height), interlaced_(interlaced) {}
+
+    // The next line to fill, or -1 once every line has had its turn.
+    int Next()
+    {
+        if (!interlaced_)
+            return line_ < height_ ? line_++ : -1;
+        static constexpr int kStart[] = {0, 4, 2, 1};
+        static constexpr int kStep[] = {8, 8, 4, 2};
+        while (pass_ < 4) {
+            if (line_ < height_) {
+                const int line = line_;
+                line_ += kStep[pass_];
+                return line;
+            }
+            if (++pass_ < 4)
+                line_ = kStart[pass_];
+        }
+        return -1;
+    }
+
+private:
+    int height_;
+    bool interlaced_;
+    int line_ = 0;
+    int pass_ = 0;
+};
+
+
+class GifReader final : public ImageReader {
+public:
+    int32_t Load(ImageFile& file, uint32_t flags) override;
+
+private:
+    int32_t ReadExtension(ByteCursor& in);
+    int32_t LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags);
+    bool DecodeImageData(ByteCursor& in, int width, int height, bool interlaced);
+
+    int transparentIndex_ = -1;  // set by a graphic control extension, kept for later images
+    LzwDecoder decoder_;
+};
+
+int32_t GifReader::Load(ImageFile& file, uint32_t flags)
+{
+    ClearAbort();
+    const CodecBuffer bytes = ReadFileFrom(file, 0);
+    if (!bytes)
+        return IMGERR_NO_MEMORY;
+    ByteCursor in(bytes.data(), bytes.size());
+    if (in.Left() < kHeaderSize || !IsGifSignature(in.pos))
+        return IMGERR_VERSION;
+    const uint8_t* header = in.pos;
+    in.Skip(kHeaderSize);
+    const char version[] = {'V', 'e', 'r', '.', '8', char(header[4]), char(header[5]), 0};
+    CopyWide(image.formatText, kFormatTextLength, Utf8ToWide(std::string(version) + " - LZW compression"));
+
+    ColourTable table;
+    ReadColourTable(in, header[10], table);
+    for (;;) {
+        const int block = in.Byte();
+        if (block < 0)
+            break;
+        if (LoadAborted())
+            return IMGERR_ABORTED;
+        if (block == '!') {
+            const int32_t status = ReadExtension(in);
+            if (status != IMGERR_OK)
+                return status;
+        } else if (block == ',') {
+            // Only the first image is shown: an animation stops at its first frame, and nothing
+            // after its data is read, so stray bytes there cannot replace it.
+            return LoadImage(in, table, flags);
+        } else {
+            break;  // the trailer, or a byte that starts no block
+        }
+    }
+    // A file without any image has nothing to show.
+    return IMGERR_CORRUPT;
+}
+
+int32_t GifReader::ReadExtension(ByteCursor& in)
+{
+    const int label = in.Byte();
+    if (label < 0)
+        return IMGERR_CORRUPT;
+    if (label == 0xF9) {
+        uint8_t control[4];
+        if (in.Byte() != 4 || in.Read(control, 4) < 4)
+            return IMGERR_CORRUPT;
+        if (control[0] & 1)
+            transparentIndex_ = control[3];
+    }
+    SkipSubBlocks(in);
+    return IMGERR_OK;
+}
+
+int32_t GifReader::LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags)
+{
+    uint8_t descriptor[kDescriptorSize];
+    if (in.Read(descriptor, kDescriptorSize) < kDescriptorSize)
+        return IMGERR_CORRUPT;
+    const int width = Le16(descriptor + 4);
+    const int height = Le16(descriptor + 6);
+    const int packed = descriptor[8];
+    if (width == 0 || height == 0)
+        return IMGERR_CORRUPT;
+    if (packed & 0x80)
+        ReadColourTable(in, packed, table);
+
+    RGBQUAD palette[kMaxColours];
+    const int count = BuildPalette(table, transparentIndex_, palette);
+    if (!CreateDib(image, 8, width, height, palette, count))
+        return IMGERR_NO_MEMORY;
+    if (!DecodeImageData(in, width, height, (packed & 0x40) != 0))
+        return IMGERR_ABORTED;
+    if (flags & (LOADF_REDUCE | LOADF_FIT_SCREEN | LOADF_FIT_DOUBLE))
+        FitAfterLoad(*this);
+    return IMGERR_OK;
+}
+
+// Decodes the image data that follow a descriptor straight into the image rows, top line first.
+// Errors in the data only end decoding early: lines never reached keep palette index 0.
+bool GifReader::DecodeImageData(ByteCursor& in, int width, int height, bool interlaced)
+{
+    const int minCodeSize = in.Byte();
+    const CodecBuffer data = JoinSubBlocks(in);
+    if (!data)
+        return true;
+    decoder_.Start(minCodeSize, data.data(), data.size());
+    LineOrder order(height, interlaced);
+    for (int line; (line = order.Next()) >= 0;) {
+        if (LoadAborted())
+            return false;
+        if (decoder_.Decode(ImageRow(image, height - 1 - line), size_t(width)) < size_t(width))
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+ImageReader* CreateGifReader() { return new GifReader; }

@@ -1,0 +1,87 @@
+#include "imaging/image_file.h"
+
+#include "imaging/wide_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+class HostImageFile final : public ImageFile {
+public:
+    HostImageFile(std::FILE* file, int64_t size) : file_(file), size_(size) {}
+    ~HostImageFile() override { std::fclose(file_); }
+
+    size_t Read(void* buffer, size_t bytes) override { return std::fread(buffer, 1, bytes, file_); }
+    bool Seek(int64_t position) override
+    {
+        return position >= 0 && std::fseek(file_, long(position), SEEK_SET) == 0;
+    }
+    int64_t Tell() const override { return std::ftell(file_); }
+    int64_t Size() const override { return size_; }
+
+private:
+    std::FILE* file_;
+    int64_t size_;
+};
+
+std::filesystem::path HostPath(const WCHAR* path)
+{
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+}  // namespace
+
+std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path)
+{
+    if (!path || !*path) return nullptr;
+    const std::filesystem::path host = HostPath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(host, error)) return nullptr;
+    const auto size = std::filesystem::file_size(host, error);
+    if (error) return nullptr;
+    std::FILE* file = std::fopen(host.c_str(), "rb");
+    if (!file) return nullptr;
+    return std::make_unique<HostImageFile>(file, int64_t(size));
+}
+
+size_t MemoryImageFile::Read(void* buffer, size_t bytes)
+{
+    if (position_ >= int64_t(bytes_.size())) return 0;
+    const size_t n = std::min(bytes, bytes_.size() - size_t(position_));
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += int64_t(n);
+    return n;
+}
+
+bool MemoryImageFile::Seek(int64_t position)
+{
+    if (position < 0) return false;
+    position_ = position;
+    return true;
+}
+
+bool ReplaceFileContents(const WCHAR* path, std::span<const std::span<const uint8_t>> parts)
+{
+    if (!path || !*path) return false;
+    const std::filesystem::path target = HostPath(path);
+    std::filesystem::path temporary = target;
+    temporary += ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    bool ok = true;
+    for (const auto& part : parts)
+        ok = ok && std::fwrite(part.data(), 1, part.size(), file) == part.size();
+    ok = (std::fflush(file) == 0) && ok;
+    ok = (std::fclose(file) == 0) && ok;
+    std::error_code error;
+    if (ok) std::filesystem::rename(temporary, target, error);
+    if (!ok || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,255 @@
+// The frame decoder's codec table, conversions and refusals of bad frames. Every buffer gets
+// guard bytes after the frame so a write past it shows.
+#include "tests/video/clip_fixture.h"
+#include "video/clip_reader.h"
+#include "video/codec_code.h"
+#include "video/frame_decoder.h"
+#include "video/pixel_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint8_t kGuard = 0xEE;
+constexpr size_t kGuardBytes = 64;
+
+const uint8_t* Code(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+struct GuardedFrame {
+    GuardedFrame(size_t bytes, uint8_t fill) : data(bytes + kGuardBytes, kGuard), size(bytes)
+    {
+        std::fill(data.begin(), data.begin() + long(bytes), fill);
+    }
+    bool GuardIntact() const { return std::all_of(data.begin() + long(size), data.end(), [](uint8_t b) { return b == kGuard; }); }
+    Bytes Frame() const { return Bytes(data.begin(), data.begin() + long(size)); }
+    Bytes data;
+    size_t size;
+};
+
+TEST(PixelRulesTest, ConversionsFollowTheFixedRules)
+{
+    EXPECT_EQ(Rgb565(0xFF, 0xFF, 0xFF), 0xFFFF);
+    EXPECT_EQ(Rgb565(0x08, 0x04, 0x08), 0x0821);
+    EXPECT_EQ(Palette32To565(0x00FF0000), 0xF800);  // red is the third byte
+    EXPECT_EQ(Rgb555To565(0x7FFF), 0xFFDF);         // green's new low bit stays 0
+    uint8_t bgr[3];
+    Rgb565ToBgr(0xFFFF, bgr);
+    EXPECT_EQ(bgr[0], 0xF8);  // no replication into the low bits
+    EXPECT_EQ(bgr[1], 0xFC);
+    EXPECT_EQ(bgr[2], 0xF8);
+    Bytes rows = {1, 1, 2, 2, 3, 3};
+    ReverseRows(rows.data(), 2, 3);
+    EXPECT_EQ(rows, (Bytes{3, 3, 2, 2, 1, 1}));
+}
+
+TEST(FrameDecoderTest, CodesAreUpperCasedAndOnlyTheTableDecodes)
+{
+    FrameDecoder decoder;
+    int w = 64, h = 48;
+    ASSERT_TRUE(decoder.Prepare(Code("mp4v"), w, h, 24, nullptr, nullptr));
+    EXPECT_EQ(decoder.ActiveCode(), CODE_MP4V);
+    ASSERT_TRUE(decoder.Prepare(Code("jpeg"), w, h, 24, nullptr, nullptr));
+    EXPECT_EQ(decoder.ActiveCode(), CODE_MJPG);  // both JPEG codes are handled as one
+    ASSERT_TRUE(decoder.Prepare(Code("XVID"), w, h, 24, nullptr, nullptr));
+    GuardedFrame out(size_t(w) * h * 2, 0);
+    const Bytes frame(100, 0);
+    EXPECT_FALSE(decoder.Decode(frame.data(), frame.size(), out.data.data(), false));
+}
+
+TEST(FrameDecoderTest, CodecsLibraryLowersTheSize)
+{
+    FrameDecoder decoder;
+    for (auto [in_w, in_h, out_w, out_h] : {std::tuple{176, 144, 176, 144}, std::tuple{178, 145, 176, 144}}) {
+        int w = in_w, h = in_h;
+        ASSERT_TRUE(decoder.Prepare(Code("H263"), w, h, 24, nullptr, nullptr));
+        EXPECT_EQ(w, out_w);
+        EXPECT_EQ(h, out_h);
+    }
+}
+
+TEST(FrameDecoderTest, ImpossibleSizesAreRefused)
+{
+    FrameDecoder decoder;
+    for (auto [w0, h0] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{1 << 15, 1 << 15}}) {
+        int w = w0, h = h0;
+        EXPECT_FALSE(decoder.Prepare(Code("CVID"), w, h, 24, nullptr, nullptr));
+    }
+}
+
+TEST(FrameDecoderTest, ApplesVideoOnlyFromSixteenBitSources)
+{
+    FrameDecoder decoder;
+    int w = 4, h = 4;
+    const Bytes frame = {0xE1, 0, 0, 7, 0xA0, 0x7C, 0x00};  // one block filled red
+    for (int depth : {24, 16}) {
+        ASSERT_TRUE(decoder.Prepare(Code("rpza"), w, h, depth, nullptr, nullptr));
+        GuardedFrame out(32, 0);
+        EXPECT_EQ(decoder.Decode(frame.data(), frame.size(), out.data.data(), false), depth == 16);
+    }
+}
+
+TEST(FrameDecoderTest, EightBitFramesGetAPaletteBuiltFromTheClipsColours)
+{
+    uint32_t palette[256] = {};
+    palette[1] = 0x00FF0000;  // red
+    palette[2] = 0x000000FF;  // blue
+    // Two rows of 2 pixels, each padded to 4 bytes, bottom row first.
+    const Bytes frame = {1, 1, 0, 0, 2, 2, 0, 0};
+    FrameDecoder decoder;
+    int w = 2, h = 2;
+    ASSERT_TRUE(decoder.Prepare(Code("\0\0\0\0"), w, h, 8, palette, nullptr));
+    GuardedFrame words(8, 0);
+    ASSERT_TRUE(decoder.Decode(frame.data(), frame.size(), words.data.data(), false));
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(words.data.data());
+    EXPECT_EQ(p[0], 0x001F);  // the top row is the bitmap's last: blue
+    EXPECT_EQ(p[2], 0xF800);
+    GuardedFrame bgr(12, 0);
+    ASSERT_TRUE(decoder.Decode(frame.data(), frame.size(), bgr.data.data(), true));
+    EXPECT_EQ(bgr.Frame(), (Bytes{0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0}));
+    EXPECT_FALSE(decoder.Decode(frame.data(), frame.size() - 1, bgr.data.data(), true));  // short frame
+    EXPECT_TRUE(words.GuardIntact() && bgr.GuardIntact());
+}
+
+// Frames that would make the decoders write outside the frame or read past their input.
+struct BadFrame {
+    const char* name;
+    const char* code;
+    int depth;
+    int width, height;
+    Bytes frame;
+};
+
+Bytes CinepakWithStrips(int strips)
+{
+    Bytes f = {0, 0, 0, 10, 0, 8, 0, 8, 0, uint8_t(strips)};
+    for (int i = 0; i < strips; ++i) {
+        const Bytes strip = {0x10, 0, 0, 12, 0, 0, 0, 0, 0, 4, 0, 8};
+        f.insert(f.end(), strip.begin(), strip.end());
+    }
+    return f;
+}
+
+// A strip reaching far beyond an 8 x 8 frame, whose v1 vectors all point at entry 0.
+Bytes CinepakStripBeyondFrame()
+{
+    Bytes f = {0, 0, 0, 0, 0, 8, 0, 8, 0, 1};
+    Bytes vectors = {0x32, 0, 0x01, 0x04};
+    vectors.resize(0x104, 0);
+    Bytes strip = {0x10, 0, 0x01, 0x10, 0, 1, 0, 0, 0x01, 0, 0x01, 0};
+    strip.insert(strip.end(), vectors.begin(), vectors.end());
+    f.insert(f.end(), strip.begin(), strip.end());
+    return f;
+}
+
+std::vector<BadFrame> BadFrames()
+{
+    return {
+        {"cinepak_too_many_strips", "cvid", 24, 8, 8, CinepakWithStrips(32)},
+        {"cinepak_strip_beyond_frame", "cvid", 24, 8, 8, CinepakStripBeyondFrame()},
+        {"cinepak_truncated_strip", "cvid", 24, 8, 8, Bytes{0, 0, 0, 10, 0, 8, 0, 8, 0, 1, 0x10, 0}},
+        {"rpza_run_past_frame", "rpza", 16, 8, 4, Bytes{0xE1, 0, 0, 7, 0xBF, 0x7C, 0x00}},
+        {"rpza_skip_past_frame", "rpza", 16, 8, 4, Bytes{0xE1, 0, 0, 5, 0x9F}},
+        {"rpza_cut_sixteen_colours", "rpza", 16, 4, 4, Bytes{0xE1, 0, 0, 8, 0x12, 0x34, 0x12, 0x34}},
+        {"rle_run_past_row", "rle ", 24, 4, 2, Bytes{0, 0, 0, 16, 0, 0, 1, 0xFB, 1, 2, 3, 0xFF, 0, 0, 0, 0}},
+        {"rle_lines_past_frame", "rle ", 24, 4, 2, Bytes{0, 0, 0, 16, 0, 8, 0, 1, 0, 0, 0, 5, 0, 0, 1, 0xFF}},
+        {"rle_literal_cut_off", "rle ", 24, 4, 2, Bytes{0, 0, 0, 12, 0, 0, 1, 4, 1, 2, 3, 4}},
+        {"msvideo1_cut_in_block", "cram", 16, 8, 8, Bytes{0x00, 0x00, 0x10}},
+    };
+}
+
+TEST(FrameDecoderTest, BadFramesAreRefusedWithoutWritingOutsideTheFrame)
+{
+    for (const BadFrame& bad : BadFrames()) {
+        for (bool bgr24 : {false, true}) {
+            FrameDecoder decoder;
+            int w = bad.width, h = bad.height;
+            ASSERT_TRUE(decoder.Prepare(Code(bad.code), w, h, bad.depth, nullptr, nullptr)) << bad.name;
+            ASSERT_TRUE(decoder.AllocateWorkFrame(size_t(w) * h));
+            GuardedFrame out(decoder.OutputBytes(bgr24), 0x33);
+            const bool decoded = decoder.Decode(bad.frame.data(), bad.frame.size(), out.data.data(), bgr24);
+            EXPECT_TRUE(out.GuardIntact()) << bad.name;
+            if (std::string(bad.name) != "cinepak_strip_beyond_frame")
+                EXPECT_FALSE(decoded) << bad.name << (bgr24 ? " 24-bit" : " 16-bit");
+        }
+    }
+}
+
+TEST(FrameDecoderTest, CinepakFrameWithTooManyStripsLeavesThePreviousPicture)
+{
+    FrameDecoder decoder;
+    int w = 8, h = 8;
+    ASSERT_TRUE(decoder.Prepare(Code("CVID"), w, h, 24, nullptr, nullptr));
+    ASSERT_TRUE(decoder.AllocateWorkFrame(64));
+    GuardedFrame out(64 * 2, 0x42);
+    const Bytes frame = CinepakWithStrips(32);
+    EXPECT_FALSE(decoder.Decode(frame.data(), frame.size(), out.data.data(), false));
+    EXPECT_EQ(out.Frame(), Bytes(128, 0x42));
+    const Bytes allowed = CinepakWithStrips(31);
+    EXPECT_TRUE(decoder.Decode(allowed.data(), allowed.size(), out.data.data(), false));
+}
+
+TEST(FrameDecoderTest, MotionJpegOfAnotherSizeIsRefused)
+{
+    const std::string path = clip_fixture::MakeClip("mjpeg_size.avi", 64, 48, 1, "-c:v mjpeg");
+    ClipReader reader;
+    ASSERT_EQ(reader.Open(path), CLIP_OK);
+    std::vector<uint8_t> still;
+    ASSERT_TRUE(reader.RenderStill(still));
+    for (auto [w0, h0] : {std::pair{64, 40}, std::pair{48, 48}}) {
+        FrameDecoder decoder;
+        int w = w0, h = h0;
+        ASSERT_TRUE(decoder.Prepare(Code("MJPG"), w, h, 24, nullptr, nullptr));
+        // Decoding the clip's own frame into a buffer made for a smaller clip.
+        const VideoFrameEntry& entry = reader.Description().frames[0];
+        ClipStream stream;
+        ASSERT_TRUE(stream.OpenFile(path));
+        Bytes frame(entry.size);
+        ASSERT_TRUE(stream.ReadAt(entry.offset, frame.data(), frame.size()));
+        GuardedFrame out(decoder.OutputBytes(true), 0);
+        EXPECT_FALSE(decoder.Decode(frame.data(), frame.size(), out.data.data(), true));
+        EXPECT_TRUE(out.GuardIntact());
+    }
+}
+
+TEST(ClipReaderTest, StillIsTheFirstFrameBottomRowFirst)
+{
+    const std::string path = clip_fixture::MakeClip("still.avi", 32, 16, 2, "-c:v rawvideo -pix_fmt bgr24");
+    ClipReader reader;
+    ASSERT_EQ(reader.Open(path), CLIP_OK);
+    std::vector<uint8_t> still;
+    ASSERT_TRUE(reader.RenderStill(still));
+    const auto reference = clip_fixture::ReferenceFrames(path, "bgr24", 32 * 16 * 3);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(still, clip_fixture::FlipRows(reference[0], 32, 16, false));
+}
+
+TEST(ClipReaderTest, QuickTimeClipDescribesItsTrack)
+{
+    const std::string path = clip_fixture::MakeClip("describe.mov", 64, 48, 5, "-c:v qtrle -r 15");
+    ClipReader reader;
+    ASSERT_EQ(reader.Open(path), CLIP_OK);
+    const ClipDescription& clip = reader.Description();
+    EXPECT_EQ(clip.FrameCount(), 5u);
+    EXPECT_EQ(clip.width, 64);
+    EXPECT_EQ(clip.height, 48);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(clip.code), 4), "rle ");
+    EXPECT_NEAR(clip.FrameRate(), 15.0, 0.01);
+    EXPECT_EQ(clip.frames[2].time_us, 133333);
+}
+
+TEST(ClipReaderTest, MissingOrForeignFilesFailToOpen)
+{
+    const auto folder = clip_fixture::ScratchFolder();
+    std::ofstream(folder / "short.avi", std::ios::binary) << "RIFF1234";
+    std::ofstream(folder / "text.mov", std::ios::binary) << "not a movie at all";
+    for (const char* name : {"short.avi", "text.mov", "absent.avi"}) {
+        ClipReader reader;
+        EXPECT_EQ(reader.Open((folder / name).string()), CLIP_CANNOT_READ) << name;
+    }
+}
+
+}  // namespace

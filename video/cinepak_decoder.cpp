@@ -1,0 +1,223 @@
+#include "video/cinepak_decoder.h"
+
+#include "video/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+using Entry = CinepakDecoder::Entry;
+using Codebooks = CinepakDecoder::Codebooks;
+
+// Chunk ids inside a strip. Bit 0 marks a selective update (flag words say which entries or
+// blocks follow), bit 2 a grey codebook (four luma bytes, no chroma).
+constexpr uint8_t kChunkV4First = 0x20, kChunkV4Last = 0x25;
+constexpr uint8_t kChunkV1First = 0x22, kChunkV1Last = 0x27;
+constexpr uint8_t kChunkVectorsFirst = 0x30, kChunkVectorsLast = 0x32;
+constexpr size_t kStripHeaderBytes = 12;
+constexpr size_t kChunkHeaderBytes = 4;
+
+uint8_t Clamp(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// Reads the 32-bit flag words of selective chunks one bit at a time, most significant first.
+struct FlagBits {
+    uint32_t flags = 0;
+    uint32_t mask = 0;
+    bool Next(ByteReader& in, bool& bit)
+    {
+        mask >>= 1;
+        if (!mask) {
+            if (in.Remaining() < 4)
+                return false;
+            flags = in.BE32();
+            mask = 0x80000000u;
+        }
+        bit = (flags & mask) != 0;
+        return true;
+    }
+};
+
+void ReadEntry(ByteReader& in, bool grey, Entry& entry)
+{
+    int luma[4];
+    for (int& y : luma)
+        y = in.U8();
+    int u = 0, v = 0;
+    if (!grey) {
+        u = int8_t(in.U8());
+        v = int8_t(in.U8());
+    }
+    for (int k = 0; k < 4; ++k) {
+        entry.bgr[k][0] = Clamp(luma[k] + 2 * u);
+        entry.bgr[k][1] = Clamp(luma[k] - u / 2 - v);
+        entry.bgr[k][2] = Clamp(luma[k] + 2 * v);
+    }
+}
+
+void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
+{
+    const bool selective = id & 0x01;
+    const bool grey = id & 0x04;
+    const size_t entry_bytes = grey ? 4 : 6;
+    FlagBits bits;
+    for (int i = 0; i < 256; ++i) {
+        if (selective) {
+            bool present;
+            if (!bits.Next(chunk, present))
+                return;
+            if (!present)
+                continue;
+        }
+        if (chunk.Remaining() < entry_bytes)
+            return;
+        ReadEntry(chunk, grey, book[i]);
+    }
+}
+
+struct Frame {
+    uint8_t* pixels;
+    int width;
+    int height;
+    void Put(int x, int y, const uint8_t* bgr) const
+    {
+        if (x < width && y < height)
+            std::memcpy(pixels + (size_t(y) * width + x) * 3, bgr, 3);
+    }
+};
+
+// pixel[row][col] of a 4 x 4 block, given per 2 x 2 quarter as (entry, pixel of the entry).
+void PaintV1(const Frame& f, int x, int y, const Entry& e)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            f.Put(x + col, y + row, e.bgr[(row >> 1) * 2 + (col >> 1)]);
+}
+
+void PaintV4(const Frame& f, int x, int y, const Entry* quarters[4])
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            f.Put(x + col, y + row, quarters[(row >> 1) * 2 + (col >> 1)]->bgr[(row & 1) * 2 + (col & 1)]);
+}
+
+struct StripArea {
+    int left, top, right, bottom;
+};
+
+bool DecodeVectors(ByteReader chunk, uint8_t id, const Codebooks& books, const StripArea& area, const Frame& frame)
+{
+    const bool selective = id & 0x01;  // a flag bit per block: 0 keeps the previous picture
+    const bool v1_only = id & 0x02;    // otherwise a flag bit per block chooses v1 or v4
+    FlagBits bits;
+    for (int y = area.top; y < area.bottom; y += 4) {
+        for (int x = area.left; x < area.right; x += 4) {
+            bool bit = true;
+            if (selective) {
+                if (!bits.Next(chunk, bit))
+                    return false;
+                if (!bit)
+                    continue;
+            }
+            bool use_v4 = false;
+            if (!v1_only && !bits.Next(chunk, use_v4))
+                return false;
+            if (!use_v4) {
+                if (chunk.Remaining() < 1)
+                    return false;
+                PaintV1(frame, x, y, books.v1[chunk.U8()]);
+            } else {
+                if (chunk.Remaining() < 4)
+                    return false;
+                const Entry* quarters[4];
+                for (auto& q : quarters)
+                    q = &books.v4[chunk.U8()];
+                PaintV4(frame, x, y, quarters);
+            }
+        }
+    }
+    return true;
+}
+
+bool DecodeStrip(ByteReader strip, Codebooks& books, const StripArea& area, const Frame& frame)
+{
+    while (strip.Remaining() >= kChunkHeaderBytes) {
+        const uint8_t id = strip.U8();
+        const uint32_t size = strip.BE24();
+        if (size < kChunkHeaderBytes)
+            return false;
+        ByteReader chunk = strip.Take(size - kChunkHeaderBytes);
+        if (id >= kChunkV4First && id <= kChunkV4Last && !(id & 0x02))
+            DecodeCodebook(chunk, id, books.v4);
+        else if (id >= kChunkV1First && id <= kChunkV1Last && (id & 0x02))
+            DecodeCodebook(chunk, id, books.v1);
+        else if (id >= kChunkVectorsFirst && id <= kChunkVectorsLast)
+            return DecodeVectors(chunk, id, books, area, frame);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CinepakDecoder::Allocate(int width, int height)
+{
+    width_ = height_ = 0;
+    if (width <= 0 || height <= 0) {
+        work_ = {};
+        strips_ = {};
+        return false;
+    }
+    try {
+        work_.assign(size_t(width) * height * 3, 0);
+        strips_.assign(kMaxStrips, Codebooks{});
+    } catch (const std::bad_alloc&) {
+        work_.clear();
+        strips_.clear();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size)
+{
+    if (work_.empty())
+        return false;
+    ByteReader in(data, size);
+    const uint8_t flags = in.U8();
+    in.Skip(3 + 2 + 2);  // frame length, width, height: the clip's own size is used instead
+    const int strip_count = in.BE16();
+    if (in.Overrun() || strip_count > kMaxStrips)
+        return false;
+    // Bit 0 of the flags: every strip brings its own codebooks; otherwise a strip after the
+    // first starts from the codebooks its predecessor ended with.
+    const bool own_codebooks = flags & 0x01;
+    const Frame frame{work_.data(), width_, height_};
+    int previous_bottom = 0;
+    for (int i = 0; i < strip_count; ++i) {
+        if (in.Remaining() < kStripHeaderBytes)
+            return false;
+        in.U8();  // strip kind: key or inter; the chunks say what to do
+        const uint32_t strip_size = in.BE24();
+        StripArea area{};
+        area.top = in.BE16();
+        area.left = in.BE16();
+        area.bottom = in.BE16();
+        area.right = in.BE16();
+        if (strip_size < kStripHeaderBytes)
+            return false;
+        // A zero top means the strip is placed below the previous one, its bottom a height.
+        if (area.top == 0) {
+            area.top = previous_bottom;
+            area.bottom += previous_bottom;
+        }
+        if (i > 0 && !own_codebooks)
+            strips_[i] = strips_[i - 1];
+        if (!DecodeStrip(in.Take(strip_size - kStripHeaderBytes), strips_[i], area, frame))
+            return false;
+        previous_bottom = area.bottom;
+    }
+    return true;
+}

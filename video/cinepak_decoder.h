@@ -1,0 +1,39 @@
+// Cinepak frames into a 24-bit work frame (blue, green, red; top row first). The decoder keeps
+// its codebooks between frames, because inter frames only update some of their entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CinepakDecoder {
+public:
+    // Frames declaring more strips than this are refused, leaving the previous picture.
+    static constexpr int kMaxStrips = 31;
+
+    // (Re)creates the codebooks and a work frame for width x height pixels. False when memory
+    // is short or the size is not positive.
+    bool Allocate(int width, int height);
+
+    // Decodes one frame into the work frame. False for a refused or truncated frame.
+    bool DecodeFrame(const uint8_t* data, size_t size);
+
+    const uint8_t* WorkFrame() const { return work_.data(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // One codebook entry: the colours of a 2 x 2 block of pixels, blue-green-red each.
+    struct Entry {
+        uint8_t bgr[4][3];  // top-left, top-right, bottom-left, bottom-right
+    };
+    struct Codebooks {
+        Entry v1[256];  // one entry paints a whole 4 x 4 block, each pixel doubled
+        Entry v4[256];  // four entries paint the four 2 x 2 quarters
+    };
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> work_;
+    std::vector<Codebooks> strips_;  // one pair of codebooks per strip
+};

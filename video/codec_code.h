@@ -1,0 +1,35 @@
+// Four-character codec codes, compared as the 32-bit value of their bytes, first character lowest.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t CodecCode(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+           uint32_t(uint8_t(text[3])) << 24;
+}
+
+// Containers disagree on letter case ("mp4v", "cvid"), so codes are upper-cased a-z only.
+inline uint32_t UpperCaseCode(const uint8_t bytes[4])
+{
+    uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t c = bytes[i];
+        if (c >= 'a' && c <= 'z')
+            c = uint8_t(c - 'a' + 'A');
+        code |= uint32_t(c) << (8 * i);
+    }
+    return code;
+}
+
+constexpr uint32_t CODE_UNCOMPRESSED = 0;
+constexpr uint32_t CODE_RAW = CodecCode("RAW ");
+constexpr uint32_t CODE_APPLE_ANIMATION = CodecCode("RLE ");
+constexpr uint32_t CODE_APPLE_VIDEO = CodecCode("RPZA");
+constexpr uint32_t CODE_CINEPAK = CodecCode("CVID");
+constexpr uint32_t CODE_MS_VIDEO1 = CodecCode("CRAM");
+constexpr uint32_t CODE_JPEG = CodecCode("JPEG");
+constexpr uint32_t CODE_MJPG = CodecCode("MJPG");
+constexpr uint32_t CODE_SVQ1 = CodecCode("SVQ1");
+constexpr uint32_t CODE_H263 = CodecCode("H263");
+constexpr uint32_t CODE_MP4V = CodecCode("MP4V");

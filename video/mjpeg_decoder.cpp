@@ -1,0 +1,111 @@
+#include "video/mjpeg_decoder.h"
+
+#include "video/pixel_formats.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+bool MjpegDecoder::Open(int width, int height)
+{
+    Close();
+    if (width <= 0 || height <= 0)
+        return false;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    context_ = codec ? avcodec_alloc_context3(codec) : nullptr;
+    picture_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!context_ || !picture_ || !packet_) {
+        Close();
+        return false;
+    }
+    context_->width = width;
+    context_->height = height;
+    context_->thread_count = 1;
+    if (avcodec_open2(context_, codec, nullptr) < 0) {
+        Close();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void MjpegDecoder::Close()
+{
+    avcodec_free_context(&context_);
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    sws_freeContext(scaler_);
+    scaler_ = nullptr;
+    input_.clear();
+    bgr_.clear();
+}
+
+namespace {
+
+// JPEG pictures come in the full-range "J" formats, which the scaler wants named as their
+// ordinary layout plus a full-range flag.
+AVPixelFormat LayoutOf(AVPixelFormat format, bool& full_range)
+{
+    full_range = true;
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: full_range = false; return format;
+    }
+}
+
+}  // namespace
+
+bool MjpegDecoder::ConvertToBgr(const AVFrame& picture)
+{
+    bool full_range = false;
+    const AVPixelFormat layout = LayoutOf(AVPixelFormat(picture.format), full_range);
+    scaler_ = sws_getCachedContext(scaler_, width_, height_, layout, width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr);
+    if (!scaler_)
+        return false;
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler_, coefficients, full_range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    bgr_.resize(size_t(width_) * height_ * 3);
+    uint8_t* planes[4] = {bgr_.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width_ * 3, 0, 0, 0};
+    return sws_scale(scaler_, picture.data, picture.linesize, 0, height_, planes, strides) == height_;
+}
+
+bool MjpegDecoder::Decode(const uint8_t* data, size_t size, uint8_t* out, bool bgr24)
+{
+    if (!context_ || !data || size == 0 || size > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
+        return false;
+    input_.assign(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(input_.data(), data, size);
+    packet_->data = input_.data();
+    packet_->size = int(size);
+    if (avcodec_send_packet(context_, packet_) < 0)
+        return false;
+    av_frame_unref(picture_);
+    if (avcodec_receive_frame(context_, picture_) < 0)
+        return false;
+    // A picture of another size would not fit the frame buffer.
+    if (picture_->width != width_ || picture_->height != height_ || !ConvertToBgr(*picture_))
+        return false;
+    const size_t row_bytes = size_t(width_) * 3;
+    for (int row = 0; row < height_; ++row) {
+        const uint8_t* src = bgr_.data() + row * row_bytes;
+        if (bgr24) {
+            std::memcpy(out + size_t(height_ - 1 - row) * row_bytes, src, row_bytes);
+        } else {
+            uint16_t* dst = reinterpret_cast<uint16_t*>(out) + size_t(row) * width_;
+            for (int x = 0; x < width_; ++x)
+                dst[x] = Rgb565(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        }
+    }
+    return true;
+}
