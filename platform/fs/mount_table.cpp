@@ -79,13 +79,28 @@ void AddMount(MountTable& table, Mount mount)
         table.mounts.push_back(std::make_unique<Mount>(std::move(mount)));
 }
 
+// The help document ships beside the program and is installed into the device's Windows
+// folder, refreshed whenever the program brings a newer one.
+void InstallHelpDocument(const std::string& root, const std::string& programFolder)
+{
+    std::error_code error;
+    fs::path shipped = fs::path(programFolder) / "Nimbalo.htm";
+    fs::path installed = fs::path(root) / "Windows" / "Nimbalo.htm";
+    if (!fs::exists(shipped, error))
+        return;
+    if (fs::exists(installed, error) && fs::last_write_time(installed, error) >= fs::last_write_time(shipped, error))
+        return;
+    fs::copy_file(shipped, installed, fs::copy_options::overwrite_existing, error);
+}
+
 // The folders the program expects on a fresh device, and the mount points made visible in it.
-void PopulateDeviceRoot(const std::string& root)
+void PopulateDeviceRoot(const std::string& root, const std::string& programFolder)
 {
     std::error_code error;
     for (const char* folder : {"My Documents", "Temp", "Windows/Temporary Internet Files", "Storage Card",
                                "Program Files/Nimbalo"})
         fs::create_directories(fs::path(root) / folder, error);
+    InstallHelpDocument(root, programFolder);
 }
 
 void EnsureReady(MountTable& table)
@@ -95,7 +110,7 @@ void EnsureReady(MountTable& table)
     table.ready = true;
     table.programHost = ExecutableFolder();
     std::string root = WithoutTrailingSlash(DefaultDeviceRoot());
-    PopulateDeviceRoot(root);
+    PopulateDeviceRoot(root, table.programHost);
     AddMount(table, {u"", root, false, false, true});
     AddMount(table, {kStorageCard, WithoutTrailingSlash(HomeFolder()), true, false, true});
     AddMount(table, {kProgramFolder, table.programHost, false, true, false});
@@ -182,7 +197,7 @@ void SetDeviceRoot(const std::string& hostDir)
     std::lock_guard lock(table.lock);
     EnsureReady(table);
     std::string root = WithoutTrailingSlash(fs::absolute(hostDir).string());
-    PopulateDeviceRoot(root);
+    PopulateDeviceRoot(root, table.programHost);
     AddMount(table, {u"", root, false, false, true});
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -27,6 +26,7 @@ class SystemSound {
 public:
     SystemSound(std::vector<uint8_t> file, WavSound sound, bool loop)
         : file_(std::move(file)), sound_(sound), loop_(loop) {}
+    ~SystemSound() { Stop(); }
 
     MMRESULT Open()
     {
@@ -134,8 +134,10 @@ private:
     std::thread thread_;
 };
 
-std::mutex currentLock;
-std::unique_ptr<SystemSound> current;
+// Kept for the life of the process: a sound still playing at exit must not be torn down
+// while the device beneath it is destroyed.
+std::mutex& currentLock = *new std::mutex;
+std::unique_ptr<SystemSound>& current = *new std::unique_ptr<SystemSound>;
 
 void StopCurrent()
 {
@@ -211,34 +213,4 @@ bool IsSystemSoundPlaying()
 {
     std::lock_guard lock(currentLock);
     return current && !current->Finished();
-}
-
-BOOL MessageBeep(UINT)
-{
-    // 120 ms of a soft 880 Hz tone, made once.
-    static const std::vector<uint8_t> beep = [] {
-        constexpr uint32_t rate = 22050;
-        constexpr uint32_t frames = rate * 120 / 1000;
-        std::vector<uint8_t> wav(44 + frames * 2);
-        auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) wav[at + i] = uint8_t(v >> (8 * i)); };
-        auto put16 = [&](size_t at, uint16_t v) { wav[at] = uint8_t(v); wav[at + 1] = uint8_t(v >> 8); };
-        std::copy_n("RIFF", 4, wav.begin());
-        put32(4, uint32_t(wav.size() - 8));
-        std::copy_n("WAVEfmt ", 8, wav.begin() + 8);
-        put32(16, 16);
-        put16(20, 1);
-        put16(22, 1);
-        put32(24, rate);
-        put32(28, rate * 2);
-        put16(32, 2);
-        put16(34, 16);
-        std::copy_n("data", 4, wav.begin() + 36);
-        put32(40, frames * 2);
-        for (uint32_t i = 0; i < frames; ++i) {
-            double fade = std::min(1.0, std::min(i, frames - i) / 200.0);
-            put16(44 + i * 2, uint16_t(int16_t(8000 * fade * std::sin(2 * M_PI * 880 * i / rate))));
-        }
-        return wav;
-    }();
-    return PlaySound(reinterpret_cast<LPCWSTR>(beep.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NOSTOP);
 }

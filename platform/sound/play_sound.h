@@ -21,8 +21,5 @@ constexpr DWORD SND_FILENAME = 0x00020000;
 // is made, so it may be deleted or replaced while it plays.
 BOOL PlaySound(LPCWSTR name, HINSTANCE module, DWORD flags);
 
-// A short alert tone for any message-box type, played asynchronously when the device is free.
-BOOL MessageBeep(UINT type);
-
 // True while a system sound holds the device.
 bool IsSystemSoundPlaying();

@@ -61,7 +61,18 @@ public:
         return queued_ - std::min<uint64_t>(pending, queued_);
     }
 
-    void SetPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+    void SetPaused(bool paused) override
+    {
+        paused_ = paused;
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    }
+
+    void Drain() override
+    {
+        // Bounded by what is queued (at most the lead) and a margin for the device's own buffer.
+        for (int waited = 0; !paused_ && SDL_GetQueuedAudioSize(device_) > 0 && waited < 1000; waited += 5)
+            SDL_Delay(5);
+    }
 
     void Flush() override
     {
@@ -74,6 +85,7 @@ public:
 private:
     SDL_AudioDeviceID device_ = 0;
     uint32_t leadBytes_ = 0;
+    std::atomic<bool> paused_{false};
     std::atomic<uint64_t> queued_{0};
 };
 

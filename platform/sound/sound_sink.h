@@ -25,6 +25,8 @@ public:
     virtual void SetPaused(bool paused) = 0;
     // Drops what is buffered and starts the count of consumed bytes again.
     virtual void Flush() = 0;
+    // Returns once what was written has been heard (devices that buffer ahead wait here).
+    virtual void Drain() {}
     virtual const char* Name() const = 0;
 };
 

@@ -66,7 +66,7 @@ bool ParseWavFile(const uint8_t* data, size_t size, WavSound* sound, std::string
         return Fail(reason, "not a RIFF WAVE file");
     bool haveFormat = false;
     size_t pos = 12;
-    while (size - pos >= 8) {
+    while (pos <= size && size - pos >= 8) {
         const uint8_t* chunk = data + pos;
         uint32_t chunkSize = Read32(chunk + 4);
         size_t left = size - pos - 8;

@@ -20,10 +20,11 @@ struct WaveDevice {
     std::atomic<DWORD> volume{0xFFFFFFFF};
 };
 
+// Never destroyed: streams and system sounds may still be playing while the process exits.
 WaveDevice& Device()
 {
-    static WaveDevice device;
-    return device;
+    static WaveDevice* device = new WaveDevice;
+    return *device;
 }
 
 WaveOutStream* Find(HWAVEOUT handle)

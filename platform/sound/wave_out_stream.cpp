@@ -144,12 +144,17 @@ void WaveOutStream::PlayNextChunk(std::unique_lock<std::mutex>& lock)
     // and free it.
     chunk_.assign(header->lpData + offset_, header->lpData + offset_ + size);
     uint64_t generation = generation_;
+    // The last buffer of the queue counts as done only once it has been heard, so a caller that
+    // closes the device then does not cut off the end of its sound.
+    bool endsQueue = offset_ + size >= length && queue_.size() == 1;
     lock.unlock();
     ApplyWaveVolume(chunk_.data(), size, format_, WaveDeviceVolume());
     {
         std::lock_guard sinkLock(sinkMutex_);
         if (size)
             sink_->Write(chunk_.data(), size);
+        if (endsQueue)
+            sink_->Drain();
     }
     lock.lock();
     if (generation != generation_)

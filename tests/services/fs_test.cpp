@@ -54,6 +54,7 @@ TEST_F(DeviceFilesTest, FreshDeviceHasItsFoldersAndPathsIgnoreCase)
 {
     for (const char* folder : {"My Documents", "Temp", "Windows/Temporary Internet Files"})
         EXPECT_TRUE(fs::is_directory(root_ / folder)) << folder;
+    EXPECT_TRUE(fs::file_size(root_ / "Windows" / "Nimbalo.htm") > 10000) << "help document installed";
     Touch(root_ / "My Documents" / "Beach.JPG");
     EXPECT_EQ(DevicePathToHost(u"\\my documents\\beach.jpg"), (root_ / "My Documents" / "Beach.JPG").string());
     EXPECT_EQ(DevicePathToHost(u"/My Documents/./new.bmp"), (root_ / "My Documents" / "new.bmp").string());

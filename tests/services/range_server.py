@@ -8,6 +8,7 @@ Prints the port on its first line, then serves until killed. Paths:
   /redirect/<n>    302 to /file/<n>
 anything else      404
 """
+import functools
 import http.server
 import re
 import socketserver
@@ -15,8 +16,11 @@ import sys
 import time
 
 
+@functools.lru_cache(maxsize=8)
 def pattern(n):
-    return bytes((i * 7 + i // 256) & 0xFF for i in range(n))
+    # Built from one 65536-byte period, so large files cost no more than small ones.
+    period = bytes((i * 7 + i // 256) & 0xFF for i in range(65536))
+    return (period * (n // 65536 + 1))[:n]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
