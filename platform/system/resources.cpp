@@ -12,7 +12,7 @@ namespace {
 struct ResourceTable {
     std::mutex lock;
     std::map<HINSTANCE, const ResourceModule*> modules;
-    std::map<std::pair<const ResourceModule*, UINT>, std::unique_ptr<Icon>> icons;
+    std::map<std::pair<const ResourceModule*, UINT>, std::unique_ptr<HICON__>> icons;
 };
 
 ResourceTable& Table()
@@ -101,9 +101,9 @@ HICON LoadIcon(HINSTANCE instance, UINT id)
     if (!entry) return nullptr;
     ResourceTable& table = Table();
     std::lock_guard guard(table.lock);
-    std::unique_ptr<Icon>& icon = table.icons[{module, id}];
+    std::unique_ptr<HICON__>& icon = table.icons[{module, id}];
     if (!icon) {
-        icon = std::make_unique<Icon>();
+        icon = std::make_unique<HICON__>();
         if (entry->makeLarge) icon->large = entry->makeLarge();
         if (entry->makeSmall) icon->small = entry->makeSmall();
     }

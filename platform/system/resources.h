@@ -111,11 +111,10 @@ int LoadString(HINSTANCE instance, UINT id, WCHAR* buffer, int size);
 // A new bitmap drawn for resource `id`; the caller deletes it with DeleteObject.
 HBITMAP LoadBitmap(HINSTANCE instance, UINT id);
 
-// Icons: a small object holding the large and the small picture of one icon resource. The
-// returned handle is shared and lives as long as the program.
-struct Icon {
-    HBITMAP large = nullptr;
-    HBITMAP small = nullptr;
+// An icon holds the large and the small picture of one icon resource. LoadIcon's handle is
+// shared and lives as long as the program; cursors are icons too.
+struct HICON__ {
+    HBITMAP large = nullptr;  // 32 x 32
+    HBITMAP small = nullptr;  // 16 x 16
 };
-using HICON = const Icon*;
 HICON LoadIcon(HINSTANCE instance, UINT id);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,12 +29,22 @@ namespace {
 constexpr uintptr_t kRemoteHandleBase = uintptr_t(0x7E00) << 32;
 constexpr int kReplyTimeoutMs = 1000;
 
-std::mutex g_lock;
-std::set<UINT> g_allowed;
-std::vector<std::string> g_remotePaths;       // index = remote handle − base
-std::vector<std::pair<std::string, int>> g_published;  // lower-case class, listening socket
-pid_t g_listenerProcess = 0;  // a forked child has no listener thread of its own
-std::atomic<HWND> g_pendingRaise{nullptr};
+// Shared with the listening thread, which runs until the process ends: kept on the heap and
+// never destroyed, so the thread can never see it torn down during exit.
+struct RemoteState {
+    std::mutex lock;
+    std::set<UINT> allowed;
+    std::vector<std::string> remotePaths;                 // index = remote handle − base
+    std::vector<std::pair<std::string, int>> published;  // lower-case class, listening socket
+    pid_t listenerProcess = 0;  // a forked child has no listener thread of its own
+    std::atomic<HWND> pendingRaise{nullptr};
+};
+
+RemoteState& State()
+{
+    static RemoteState* state = new RemoteState;
+    return *state;
+}
 
 std::string Lower(const std::u16string& name)
 {
@@ -131,14 +142,18 @@ bool PeerIsThisUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-std::string Answer(const std::string& lowerClass, const std::string& request)
+// The reply to one request, and what to do once the reply is on its way: a posted message may
+// end the program at once, and the asking copy must still hear that it arrived.
+std::string Answer(const std::string& lowerClass, const std::string& request, std::function<void()>& afterReply)
 {
     const HWND hwnd = LocalWindowOfClass(lowerClass);
     if (!hwnd) return "none";
     if (request == "ping") return "ok";
     if (request == "raise") {
-        g_pendingRaise = hwnd;
-        WakeDisplay();
+        afterReply = [hwnd] {
+            State().pendingRaise = hwnd;
+            WakeDisplay();
+        };
         return "ok";
     }
     unsigned message = 0;
@@ -146,10 +161,11 @@ std::string Answer(const std::string& lowerClass, const std::string& request)
     int64_t lParam = 0;
     if (std::sscanf(request.c_str(), "post %u %" SCNu64 " %" SCNd64, &message, &wParam, &lParam) == 3) {
         {
-            std::lock_guard<std::mutex> lock(g_lock);
-            if (!g_allowed.count(message)) return "refused";
+            std::lock_guard<std::mutex> lock(State().lock);
+            if (!State().allowed.count(message)) return "refused";
         }
-        return PostMessage(hwnd, message, WPARAM(wParam), LPARAM(lParam)) ? "ok" : "none";
+        afterReply = [=] { PostMessage(hwnd, message, WPARAM(wParam), LPARAM(lParam)); };
+        return "ok";
     }
     return "bad";
 }
@@ -161,8 +177,10 @@ void Serve(int listener, const std::string& lowerClass)
     timeval timeout{kReplyTimeoutMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string request;
-    if (PeerIsThisUser(fd) && ReadLine(fd, request)) WriteAll(fd, Answer(lowerClass, request) + "\n");
+    std::function<void()> afterReply;
+    if (PeerIsThisUser(fd) && ReadLine(fd, request)) WriteAll(fd, Answer(lowerClass, request, afterReply) + "\n");
     close(fd);
+    if (afterReply) afterReply();
 }
 
 void ListenLoop()
@@ -170,8 +188,8 @@ void ListenLoop()
     for (;;) {
         std::vector<std::pair<std::string, int>> published;
         {
-            std::lock_guard<std::mutex> lock(g_lock);
-            published = g_published;
+            std::lock_guard<std::mutex> lock(State().lock);
+            published = State().published;
         }
         std::vector<pollfd> fds;
         for (auto& [name, fd] : published) fds.push_back(pollfd{fd, POLLIN, 0});
@@ -208,9 +226,9 @@ uintptr_t HandleIndex(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd) - kR
 
 std::string RemotePath(HWND hwnd)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(State().lock);
     const uintptr_t index = HandleIndex(hwnd);
-    return index < g_remotePaths.size() ? g_remotePaths[index] : std::string();
+    return index < State().remotePaths.size() ? State().remotePaths[index] : std::string();
 }
 
 }  // namespace
@@ -219,23 +237,23 @@ void PublishTopLevelClass(const std::u16string& className)
 {
     const std::string lowerClass = Lower(className);
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        for (auto& [name, fd] : g_published)
+        std::lock_guard<std::mutex> lock(State().lock);
+        for (auto& [name, fd] : State().published)
             if (name == lowerClass) return;
     }
     const int fd = Listen(SocketPath(lowerClass));
     if (fd < 0) return;
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_published.emplace_back(lowerClass, fd);
-    if (g_listenerProcess != getpid()) {
-        g_listenerProcess = getpid();
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().published.emplace_back(lowerClass, fd);
+    if (State().listenerProcess != getpid()) {
+        State().listenerProcess = getpid();
         std::thread(ListenLoop).detach();
     }
 }
 
 void ServeRemoteRaise()
 {
-    const HWND hwnd = g_pendingRaise.exchange(nullptr);
+    const HWND hwnd = State().pendingRaise.exchange(nullptr);
     if (hwnd && IsWindow(hwnd)) SetForegroundWindow(hwnd);
 }
 
@@ -258,8 +276,8 @@ BOOL RaiseRemoteWindow(HWND hwnd) { return Ask(RemotePath(hwnd), "raise") == "ok
 
 void AllowRemoteMessage(UINT message)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_allowed.insert(message);
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().allowed.insert(message);
 }
 
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName)
@@ -274,15 +292,15 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName)
     }
     if (windowName) return nullptr;  // titles of other copies are not asked for
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        for (auto& [name, fd] : g_published)
+        std::lock_guard<std::mutex> lock(State().lock);
+        for (auto& [name, fd] : State().published)
             if (name == lowerClass) return nullptr;  // the socket is ours: no other copy has it
     }
     const std::string path = SocketPath(lowerClass);
     if (Ask(path, "ping") != "ok") return nullptr;
-    std::lock_guard<std::mutex> lock(g_lock);
-    for (size_t i = 0; i < g_remotePaths.size(); ++i)
-        if (g_remotePaths[i] == path) return reinterpret_cast<HWND>(kRemoteHandleBase + i);
-    g_remotePaths.push_back(path);
-    return reinterpret_cast<HWND>(kRemoteHandleBase + g_remotePaths.size() - 1);
+    std::lock_guard<std::mutex> lock(State().lock);
+    for (size_t i = 0; i < State().remotePaths.size(); ++i)
+        if (State().remotePaths[i] == path) return reinterpret_cast<HWND>(kRemoteHandleBase + i);
+    State().remotePaths.push_back(path);
+    return reinterpret_cast<HWND>(kRemoteHandleBase + State().remotePaths.size() - 1);
 }
