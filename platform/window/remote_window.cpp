@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,14 +29,15 @@ namespace {
 constexpr uintptr_t kRemoteHandleBase = uintptr_t(0x7E00) << 32;
 constexpr int kReplyTimeoutMs = 1000;
 
-// The listener thread runs until the process ends, so everything it reads must outlive the
-// destruction of statics at exit: the state is made once and never freed.
+// Shared with the listening thread, which runs until the process ends: kept on the heap and
+// never destroyed, so the thread can never see it torn down during exit.
 struct RemoteState {
     std::mutex lock;
     std::set<UINT> allowed;
-    std::vector<std::string> remotePaths;                // index = remote handle − base
+    std::vector<std::string> remotePaths;                 // index = remote handle − base
     std::vector<std::pair<std::string, int>> published;  // lower-case class, listening socket
     pid_t listenerProcess = 0;  // a forked child has no listener thread of its own
+    std::atomic<HWND> pendingRaise{nullptr};
 };
 
 RemoteState& State()
@@ -43,7 +45,6 @@ RemoteState& State()
     static RemoteState* state = new RemoteState;
     return *state;
 }
-std::atomic<HWND> g_pendingRaise{nullptr};
 
 std::string Lower(const std::u16string& name)
 {
@@ -141,14 +142,18 @@ bool PeerIsThisUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-std::string Answer(const std::string& lowerClass, const std::string& request)
+// The reply to one request, and what to do once the reply is on its way: a posted message may
+// end the program at once, and the asking copy must still hear that it arrived.
+std::string Answer(const std::string& lowerClass, const std::string& request, std::function<void()>& afterReply)
 {
     const HWND hwnd = LocalWindowOfClass(lowerClass);
     if (!hwnd) return "none";
     if (request == "ping") return "ok";
     if (request == "raise") {
-        g_pendingRaise = hwnd;
-        WakeDisplay();
+        afterReply = [hwnd] {
+            State().pendingRaise = hwnd;
+            WakeDisplay();
+        };
         return "ok";
     }
     unsigned message = 0;
@@ -159,7 +164,8 @@ std::string Answer(const std::string& lowerClass, const std::string& request)
             std::lock_guard<std::mutex> lock(State().lock);
             if (!State().allowed.count(message)) return "refused";
         }
-        return PostMessage(hwnd, message, WPARAM(wParam), LPARAM(lParam)) ? "ok" : "none";
+        afterReply = [=] { PostMessage(hwnd, message, WPARAM(wParam), LPARAM(lParam)); };
+        return "ok";
     }
     return "bad";
 }
@@ -171,8 +177,10 @@ void Serve(int listener, const std::string& lowerClass)
     timeval timeout{kReplyTimeoutMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string request;
-    if (PeerIsThisUser(fd) && ReadLine(fd, request)) WriteAll(fd, Answer(lowerClass, request) + "\n");
+    std::function<void()> afterReply;
+    if (PeerIsThisUser(fd) && ReadLine(fd, request)) WriteAll(fd, Answer(lowerClass, request, afterReply) + "\n");
     close(fd);
+    if (afterReply) afterReply();
 }
 
 void ListenLoop()
@@ -245,7 +253,7 @@ void PublishTopLevelClass(const std::u16string& className)
 
 void ServeRemoteRaise()
 {
-    const HWND hwnd = g_pendingRaise.exchange(nullptr);
+    const HWND hwnd = State().pendingRaise.exchange(nullptr);
     if (hwnd && IsWindow(hwnd)) SetForegroundWindow(hwnd);
 }
 

@@ -118,8 +118,9 @@ HBRUSH CtlColorBrush(UINT message)
 
 std::recursive_mutex& WindowTableLock()
 {
-    static std::recursive_mutex lock;
-    return lock;
+    // Never destroyed: other programs' requests may still look windows up while this one exits.
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
 }
 
 Window* Desktop()

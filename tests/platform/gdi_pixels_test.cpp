@@ -215,3 +215,45 @@ TEST(GdiPixels, ObjectsSelectedOrStockAreNotFreed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiDevices, DisplayAndDriverContextsDrawWhereTheyShould)
+{
+    HDC display = CreateDC(u"DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(display);
+    EXPECT_EQ(GetDeviceCaps(display, HORZRES), 240);
+    EXPECT_EQ(GetDeviceCaps(display, VERTRES), 320);
+    EXPECT_EQ(GetDeviceCaps(display, BITSPIXEL), 16);
+    SetPixel(display, 3, 4, RGB(255, 0, 0));
+    // Reading the display back into a memory bitmap.
+    Canvas copy(8, 8, 24);
+    BitBlt(copy.dc, 0, 0, 8, 8, display, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(copy.dc, 3, 4), RGB(255, 0, 0));
+    DeleteDC(display);
+
+    EXPECT_EQ(CreateDC(u"NoSuchCard.dll", nullptr, nullptr, nullptr), nullptr);
+    static DibSection* target = nullptr;
+    static int presented = 0;
+    RegisterDisplayDriver(u"TestCard.dll", [](DisplayDriverSurface& s) {
+        BITMAPINFO info{};
+        info.bmiHeader = {40, 64, -48, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        target = DibSectionFromHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0));
+        s.width = 64;
+        s.height = 48;
+        s.target = target;
+        s.present = [](const RECT&) { ++presented; };
+        return true;
+    });
+    HDC card = CreateDC(u"testcard.DLL", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(GetDeviceCaps(card, HORZRES), 64);
+    RECT r{0, 0, 64, 48};
+    FillRect(card, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(target->bits[0], 255);
+    EXPECT_EQ(presented, 1);
+    DeleteDC(card);
+    DeleteObject(target);
+}
+
+}  // namespace
