@@ -26,9 +26,11 @@ constexpr int kVideoLastFrameDisabledImage = 5;
 
 MainFrame::MainFrame(const std::u16string& commandLine)
 {
-    // Settings are loaded here once the settings store is part of the frame.
+    LoadSettings(&settings_);
     if (!commandLine.empty()) {
-        currentFile_ = commandLine;
+        const size_t length = std::min<size_t>(commandLine.size(), MAX_PATH - 1);
+        std::copy_n(commandLine.data(), length, settings_.currentFile);
+        settings_.currentFile[length] = 0;
         startedWithoutFile_ = false;
     }
 }
@@ -81,6 +83,9 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    case WM_DESTROY:
+        OnDestroy();
+        return FrameWindow::WindowProcedure(message, wParam, lParam);
     default:
         return FrameWindow::WindowProcedure(message, wParam, lParam);
     }
@@ -319,10 +324,21 @@ void MainFrame::OnOpenStoredFile()
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
-    currentFile_ = ReadFileNameSetting();
+    const std::u16string file = ReadFileNameSetting();
+    const size_t length = std::min<size_t>(file.size(), MAX_PATH - 1);
+    std::copy_n(file.data(), length, settings_.currentFile);
+    settings_.currentFile[length] = 0;
     // The image list opens the file here once it is part of the frame; the title already
     // follows what was asked for.
-    ShowTitleOf(currentFile_);
+    ShowTitleOf(file);
+}
+
+// Shutdown, as far as the frame holds its parts so far: the slide show, the loader, the view
+// and the image list stop before the settings are saved; the link file, the network, sound and
+// video resources, the external displays and the cleaner follow after, as they join the frame.
+void MainFrame::OnDestroy()
+{
+    SaveSettings(settings_);
 }
 
 // The title is the file's name; a folder pattern, which names no single picture, leaves the

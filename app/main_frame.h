@@ -2,6 +2,7 @@
 // strip and the picture view, and the routing of every command.
 #pragma once
 
+#include "app/settings_block.h"
 #include "app/splitter.h"
 #include "framework/application.h"
 #include "framework/frame_window.h"
@@ -32,12 +33,13 @@ public:
     bool IsFullScreen() const { return fullScreen_; }
     bool StartedWithoutFile() const { return startedWithoutFile_; }
     UINT GetMenuBarConfiguration() const { return menuBarConfiguration_; }
-    const std::u16string& GetCurrentFile() const { return currentFile_; }
+    std::u16string GetCurrentFile() const { return settings_.currentFile; }
 
 private:
     void OnShowSplash();
     void OnShowMain();
     void OnOpenStoredFile();
+    void OnDestroy();
     void OnSetMenuBar(UINT configuration);
     void OnKeyDown(WPARAM key);
     void PrepareMenu(HMENU menu, int depth);
@@ -57,7 +59,7 @@ private:
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;
-    std::u16string currentFile_;
+    SettingsBlock settings_{};  // the current file first, then every other setting
     std::vector<TBBUTTON> buttons_;
 };
 
