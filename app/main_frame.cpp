@@ -4,6 +4,7 @@
 #include "app/private_messages.h"
 #include "app/tool_bar_configurations.h"
 #include "app/tool_bar_image_list.h"
+#include "framework/show_help.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/menu.h"
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr int kTooltipChars = 32;
+constexpr UINT ID_HELP = 17025;
+constexpr UINT ID_FILE_MENU_BUTTON = 17500;
+constexpr int kRecentFilesPosition = 15;  // the "Recent files" pop-up in the File pop-up
+constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
 constexpr int kMaxMenuItems = 256;
 constexpr UINT IDB_SPLASH = 8801;
 constexpr int kVideoPauseImage = 10;
@@ -26,7 +31,8 @@ constexpr int kVideoLastFrameDisabledImage = 5;
 
 MainFrame::MainFrame(const std::u16string& commandLine)
 {
-    // Settings are loaded here once the settings store is part of the frame.
+    LoadSettings(&settings_);
+    currentFile_ = settings_.currentFile;
     if (!commandLine.empty()) {
         currentFile_ = commandLine;
         startedWithoutFile_ = false;
@@ -81,6 +87,9 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    case WM_DESTROY:
+        SaveAllSettings();
+        return FrameWindow::WindowProcedure(message, wParam, lParam);
     default:
         return FrameWindow::WindowProcedure(message, wParam, lParam);
     }
@@ -114,8 +123,14 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         MessageBeep(MB_ICONASTERISK_SOUND);
         return TRUE;
     }
+    if (id >= recentFiles_.FirstCommandId() && id < recentFiles_.FirstCommandId() + kRecentFileCount)
+        return OpenRecentFile(id) ? TRUE : FALSE;
     if (id == ID_FULL_SCREEN) {
         if (QueryCommandState(id) == 1) ApplyShellMode(!fullScreen_);
+        return TRUE;
+    }
+    if (id == ID_HELP) {
+        ShowHelp(window_, kHelpDocument, nullptr);
         return TRUE;
     }
     return FrameWindow::OnCommand(wParam, lParam);
@@ -230,6 +245,7 @@ void MainFrame::OnSetMenuBar(UINT configuration)
         CommandBar_AddButtons(bar, UINT(buttons_.size()), buttons_.data());
     }
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    AttachRecentFiles(bar, target);
     menuBarConfiguration_ = target;
     menuBar_.FitClientWindow(client_);
     if (fullScreen_ && bar) CommandBar_Show(bar, FALSE);
@@ -349,4 +365,33 @@ BOOL NimbaloApplication::IsIdleMessage(const MSG* message)
         lastMove_ = message->pt;
     }
     return TRUE;
+}
+
+// Only the image configuration's File pop-up carries the recent files.
+void MainFrame::AttachRecentFiles(HWND bar, UINT configuration)
+{
+    HMENU file = nullptr;
+    if (bar && configuration == MENUBAR_IMAGE)
+        file = reinterpret_cast<HMENU>(SendMessage(bar, SHCMBM_GETSUBMENU, 0, ID_FILE_MENU_BUTTON));
+    recentFiles_.Attach(file ? GetSubMenu(file, kRecentFilesPosition) : nullptr, 0);
+}
+
+// The chosen entry moves to the top and becomes the file to open.
+bool MainFrame::OpenRecentFile(UINT id)
+{
+    char16_t path[MAX_PATH];
+    if (!recentFiles_.Get(id, path))
+        return false;
+    recentFiles_.Add(path);
+    currentFile_ = path;
+    ShowTitleOf(currentFile_);
+    return true;
+}
+
+void MainFrame::SaveAllSettings()
+{
+    size_t length = std::min<size_t>(currentFile_.size(), MAX_PATH - 1);
+    std::copy_n(currentFile_.begin(), length, settings_.currentFile);
+    settings_.currentFile[length] = 0;
+    SaveSettings(settings_);
 }

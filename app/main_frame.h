@@ -2,7 +2,9 @@
 // strip and the picture view, and the routing of every command.
 #pragma once
 
+#include "app/settings_block.h"
 #include "app/splitter.h"
+#include "framework/recent_files.h"
 #include "framework/application.h"
 #include "framework/frame_window.h"
 #include "platform/shell/menu_bar.h"
@@ -33,6 +35,9 @@ public:
     bool StartedWithoutFile() const { return startedWithoutFile_; }
     UINT GetMenuBarConfiguration() const { return menuBarConfiguration_; }
     const std::u16string& GetCurrentFile() const { return currentFile_; }
+    // Every persistent setting; the Options sheet edits a copy and copies it back on OK.
+    SettingsBlock& Settings() { return settings_; }
+    void SaveAllSettings();
 
 private:
     void OnShowSplash();
@@ -43,6 +48,8 @@ private:
     void PrepareMenu(HMENU menu, int depth);
     void ShowTitleOf(const std::u16string& path);
     void SendCommand(UINT id);
+    void AttachRecentFiles(HWND bar, UINT configuration);
+    bool OpenRecentFile(UINT id);
 
     // What the image list, the view, the strip and the slide show will answer once they are
     // part of the frame: an empty list, nothing shown, nothing running.
@@ -58,6 +65,8 @@ private:
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;
     std::u16string currentFile_;
+    SettingsBlock settings_{};
+    RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
 };
 
