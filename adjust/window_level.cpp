@@ -2,7 +2,21 @@
 
 #include "adjust/false_colour_palette.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace {
+
+// The record comes from plug-ins and album files too, so any of its numbers may be extreme:
+// conversions saturate instead of overflowing.
+int32_t SaturatedInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (value >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return int32_t(value);
+}
 
 // The window mapping is done through a 256-entry table built once per image, so the pixel
 // loop is a plain look-up.
@@ -20,22 +34,23 @@ void ComputeThresholds(WindowLevelState& state)
     float centre;
     float range;
     if (state.raw) {
-        range = float(state.dataMax - state.dataMin);
+        range = float(int64_t(state.dataMax) - state.dataMin);
         centre = float(state.dataMin) + range / 2.0f;
     } else {
         range = float(state.width);
         centre = float(state.centre);
         if (state.invertedGrey == 1 && state.defaultCentre != 0)
-            centre = float(2 * state.defaultCentre - state.centre);
+            centre = float(2 * int64_t(state.defaultCentre) - state.centre);
     }
-    state.lowThreshold = int32_t(centre - range * 0.5f);
-    state.highThreshold = int32_t(range * 0.5f + centre);
+    state.lowThreshold = SaturatedInt(centre - range * 0.5f);
+    state.highThreshold = SaturatedInt(range * 0.5f + centre);
     // An empty range or window has no scale; the mapping then leaves values alone instead of
     // dividing by zero.
     state.windowScale = range != 0.0f ? 256.0f / range : 0.0f;
     if (!state.raw && state.rescaleIntercept != 0.0f) {
-        state.lowThreshold -= int32_t(state.rescaleIntercept);
-        state.highThreshold -= int32_t(state.rescaleIntercept);
+        const int32_t intercept = SaturatedInt(state.rescaleIntercept);
+        state.lowThreshold = SaturatedInt(double(state.lowThreshold) - intercept);
+        state.highThreshold = SaturatedInt(double(state.highThreshold) - intercept);
     }
 }
 
@@ -44,7 +59,9 @@ BYTE WindowMapValue(const WindowLevelState& state, int value)
     if (state.windowScale == 0.0f) return BYTE(value < 0 ? 0 : value > 255 ? 255 : value);
     if (value < state.lowThreshold) return 0;
     if (value >= state.highThreshold) return 255;
-    const float level = float(value - state.lowThreshold) * state.windowScale;
+    // Single precision, as the window has always been computed: 25 × 5.12 must come out as 128.
+    const float level = float(int64_t(value) - state.lowThreshold) * state.windowScale;
+    if (!(level > 0.0f)) return 0;
     return level >= 255.0f ? BYTE(255) : BYTE(int(level));
 }
 

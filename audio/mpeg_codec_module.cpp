@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "audio/audio_result.h"
 #include "audio/mpeg/mpeg_audio_stream.h"
 
@@ -105,11 +109,31 @@ inline int16_t ToSample(float value)
     return int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+// The common case: every sample as it is, rounded to nearest and saturated to 16 bits.
+void ConvertAll(const float* pcm, int count, int16_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(pcm + i), scale));
+        const __m128i high = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(pcm + i + 4), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = ToSample(pcm[i]);
+}
+
 // Converts one frame to 16-bit samples with the chosen channels and rate; returns channels.
 int Convert(const MpegCodec& codec, int samples, int channels, int factor, int16_t* out)
 {
     const int outChannels = (channels == 1 || codec.channelSelection != 0) ? 1 : 2;
     const float* pcm = codec.pcm;
+    if (factor == 1 && outChannels == channels) {
+        ConvertAll(pcm, samples * channels, out);
+        return outChannels;
+    }
     int n = 0;
     for (int i = 0; i + factor <= samples; i += factor) {
         float left = 0.0f, right = 0.0f;

@@ -23,12 +23,14 @@ void Destroy(void* instance)
     delete static_cast<OutputFilter*>(instance);
 }
 
+// A high byte of 0x80 means -32768 .. -32513. Checked without an early exit so the loop runs
+// on whole vectors.
 bool HasExtremeNegative(const int16_t* samples, int count)
 {
+    bool found = false;
     for (int i = 0; i < count; ++i)
-        if ((uint16_t(samples[i]) >> 8) == 0x80)
-            return true;
-    return false;
+        found |= samples[i] < -32512;
+    return found;
 }
 
 int Write(void* instance, AudioStage* next, const void* samples, int bytes)

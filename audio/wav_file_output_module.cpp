@@ -4,21 +4,34 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "audio/audio_result.h"
 #include "platform/sound/wav_file.h"
 
 namespace {
 
+// Samples are gathered into blocks of this size before they go to the file: far fewer
+// writes than one per frame.
+constexpr size_t kWriteBlockBytes = 256 * 1024;
+
 struct WavFileOutput {
     std::string path;
     std::string temporaryPath;
     WavFileWriter writer;
     bool started = false;      // the temporary file exists
-    bool wroteSamples = false;
     bool failed = false;
     AudioFormat format;
+    std::vector<uint8_t> pending;
 };
+
+bool WritePending(WavFileOutput* output)
+{
+    const bool written = output->writer.Append(output->pending.data(), output->pending.size());
+    output->pending.clear();
+    output->failed = output->failed || !written;
+    return written;
+}
 
 bool EndsWithWav(const std::string& name)
 {
@@ -64,6 +77,7 @@ void Discard(WavFileOutput* output)
 {
     if (!output->started)
         return;
+    output->pending.clear();
     output->writer.Close();
     std::remove(output->temporaryPath.c_str());
     output->started = false;
@@ -111,11 +125,10 @@ int Write(void* instance, const void* samples, int bytes)
     auto* output = static_cast<WavFileOutput*>(instance);
     if (!output->started || bytes < 0)
         return -1;
-    if (!output->writer.Append(static_cast<const uint8_t*>(samples), size_t(bytes))) {
-        output->failed = true;
+    const auto* data = static_cast<const uint8_t*>(samples);
+    output->pending.insert(output->pending.end(), data, data + bytes);
+    if (output->pending.size() >= kWriteBlockBytes && !WritePending(output))
         return -1;
-    }
-    output->wroteSamples = output->wroteSamples || bytes > 0;
     return 0;
 }
 
@@ -124,6 +137,7 @@ int Close(void* instance)
     auto* output = static_cast<WavFileOutput*>(instance);
     if (!output->started)
         return AUDIO_ERR_OPEN_FAILED;
+    WritePending(output);
     const bool written = output->writer.Close() && !output->failed;
     output->started = false;
     if (!written || std::rename(output->temporaryPath.c_str(), output->path.c_str()) != 0) {

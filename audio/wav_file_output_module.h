@@ -9,4 +9,4 @@ extern const AudioOutputModule kWavFileOutputModule;
 
 // Message of the module's message operation: give up the file being written (nothing is
 // renamed into place at close).
-constexpr int WAV_OUTPUT_DISCARD = 1;
+constexpr int WAV_OUTPUT_DISCARD = 0x201;

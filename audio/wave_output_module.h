@@ -10,7 +10,7 @@ extern const AudioOutputModule kWaveOutputModule;
 // Message of the module's message operation: stop the device at once so that a write blocked
 // waiting for a buffer returns. The only call that may come from another thread while the
 // engine's worker is writing.
-constexpr int WAVE_OUTPUT_INTERRUPT = 1;
+constexpr int WAVE_OUTPUT_INTERRUPT = 0x101;
 
 // Driver errors are shown to the user in a message box titled "Windows Sound Error". The
 // program installs its message box here; until then the text goes to the standard error.

@@ -21,6 +21,9 @@ public:
     // page themselves, since the sheet owns the pages' windows and objects. Pages that check
     // their fields override this and answer FALSE to keep the sheet open.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The sheet owns its pages and deletes them with itself; a page that also deleted itself
+    // when its window went would be freed twice.
+    void OnFinalMessage() override {}
 
     // The page procedure: attaches the page on WM_INITDIALOG, turns the sheet's notifications
     // into commands, and passes everything else to the shared window procedure.

@@ -156,6 +156,9 @@ BOOL Window::Attach(HWND hwnd)
     if (!instance_) instance_ = Application::Instance();
     window_ = hwnd;
     previousProcedure_ = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWL_WNDPROC));
+    // A framework window already routes here; calling ourselves as the "old" procedure would
+    // never end.
+    if (previousProcedure_ == &SharedWindowProcedure) previousProcedure_ = nullptr;
     SetWindowLongPtr(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtr(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SharedWindowProcedure));
     OnCreate(nullptr);

@@ -1,13 +1,13 @@
 // Windows and OS/2 bitmaps: 40-byte or 12-byte headers, with or without the file header, at 1,
 // 4, 8, 16, 24 and 32 bits per pixel, uncompressed or RLE8/RLE4.
 #include "imaging/builtin_readers.h"
+#include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
 #include "imaging/image_reader.h"
 #include "imaging/wide_text.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
 private:
     int32_t ReadHeaders(ImageFile& file, int64_t start, BmpHeader& header);
     int ReadPalette(ImageFile& file, const BmpHeader& header, RGBQUAD palette[256]);
-    void ReadUncompressed(ImageFile& file, const BmpHeader& header);
+    bool ReadUncompressed(ImageFile& file, const BmpHeader& header);  // false: out of memory
     void DecodeRle(ImageFile& file, const BmpHeader& header);
 };
 
@@ -134,7 +134,7 @@ void ConvertDeepRow(const uint8_t* in, uint8_t* out, int width, int bpp)
     }
 }
 
-void BmpReader::ReadUncompressed(ImageFile& file, const BmpHeader& header)
+bool BmpReader::ReadUncompressed(ImageFile& file, const BmpHeader& header)
 {
     const int width = header.width;
     const int height = header.height < 0 ? -header.height : header.height;
@@ -142,7 +142,8 @@ void BmpReader::ReadUncompressed(ImageFile& file, const BmpHeader& header)
     // Rows are read at the file's own stride; deep rows go through a scratch row and are
     // converted into the 24-bit image row.
     const size_t fileStride = size_t(DibStride(width, header.bpp));
-    std::vector<uint8_t> scratch(deep ? fileStride : 0);
+    CodecBuffer scratch(deep ? fileStride : 0, CodecBuffer::kUninitialised);
+    if (deep && !scratch.data()) return false;
     for (int fileRow = 0; fileRow < height && !LoadAborted(); ++fileRow) {
         const int row = header.height < 0 ? height - 1 - fileRow : fileRow;
         uint8_t* target = RowBuffer(*this, row);
@@ -154,6 +155,7 @@ void BmpReader::ReadUncompressed(ImageFile& file, const BmpHeader& header)
         CommitRow(*this, row);
         if (got < fileStride) break;  // the rest of the picture stays as created
     }
+    return true;
 }
 
 // RLE8 and RLE4 share their escapes; runs that would leave the row or the picture are dropped.
@@ -244,7 +246,7 @@ int32_t BmpReader::Load(ImageFile& file, uint32_t)
 
     if (header.compression == BI_RGB) {
         CopyWide(image.formatText, kFormatTextLength, u"Uncompressed");
-        ReadUncompressed(file, header);
+        if (!ReadUncompressed(file, header)) return IMGERR_NO_MEMORY;
         if ((bpp == 16 || bpp == 32) && !LoadAborted()) FitAfterLoad(*this);
         return IMGERR_OK;
     }

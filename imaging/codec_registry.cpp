@@ -12,14 +12,6 @@
 
 namespace {
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
-
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The text after the last dot; no dot means no extension at all.
 bool ExtensionOf(const WCHAR* fileName, std::u16string_view& extension)
 {
@@ -58,7 +50,7 @@ const FormatRow* FindFormatRow(const FormatRow* rows, const WCHAR* fileName)
     for (const FormatRow* row = rows; row->extensions; ++row) {
         bool found = false;
         ForEachExtension(row->extensions, [&](std::u16string_view candidate) {
-            return found = EqualIgnoringCase(candidate, extension);
+            return found = EqualNoCase(candidate, extension);
         });
         if (found) return row;
     }

@@ -1,5 +1,8 @@
 #include "imaging/codec_state.h"
 
+#include "imaging/dib_image.h"
+
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -8,6 +11,7 @@ std::atomic<uint32_t> g_loadFlags{0};
 std::atomic<bool> g_abort{false};
 std::atomic<int> g_screenWidth{240};
 std::atomic<int> g_screenHeight{320};
+std::atomic<int64_t> g_maxPixels{kMaxImagePixels};
 
 }  // namespace
 
@@ -25,6 +29,13 @@ void SetCodecScreenSize(int width, int height)
     if (width <= 0 || height <= 0) return;
     g_screenWidth.store(width);
     g_screenHeight.store(height);
+}
+
+int64_t MaxImagePixels() { return g_maxPixels.load(std::memory_order_relaxed); }
+
+void SetMaxImagePixels(int64_t pixels)
+{
+    if (pixels > 0) g_maxPixels.store(std::min(pixels, kMaxImagePixels));
 }
 
 std::recursive_mutex& CodecLock()

@@ -21,6 +21,11 @@ struct ScreenSize {
 ScreenSize CodecScreenSize();
 void SetCodecScreenSize(int width, int height);
 
+// The most pixels an image may have (kMaxImagePixels unless lowered, for example where memory
+// is short or while fuzzing, where every huge allocation costs seconds).
+int64_t MaxImagePixels();
+void SetMaxImagePixels(int64_t pixels);
+
 // Held around every load, frame load and dither: the flags, the abort flag and the dither
 // buffers are process-wide, so two of them must never run at once.
 std::recursive_mutex& CodecLock();

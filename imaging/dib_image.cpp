@@ -86,7 +86,8 @@ void FillHeader(BITMAPINFOHEADER& h, int bpp, int width, int height)
 bool ImageSizeAllowed(int64_t width, int64_t height, int bitsPerPixel)
 {
     if (width <= 0 || height <= 0 || !IsDibDepth(bitsPerPixel)) return false;
-    if (width > kMaxImagePixels || height > kMaxImagePixels || width * height > kMaxImagePixels) return false;
+    const int64_t limit = MaxImagePixels();
+    if (width > limit || height > limit || width * height > limit) return false;
     return int64_t(DibStride(LONG(width), bitsPerPixel)) * height <= int64_t(UINT32_MAX);
 }
 

@@ -46,11 +46,12 @@ struct LoadedImage {
     int32_t lastError = 0;
 };
 
-// Larger pictures are refused before any allocation, so a lying header gets an error code.
+// Larger pictures are refused before any allocation, so a lying header gets an error code
+// (the limit in force is MaxImagePixels in codec_state.h).
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 
 // True for a size and depth an image may be created with: positive sizes, a DIB depth, at most
-// kMaxImagePixels pixels and pixel memory addressable in 32 bits.
+// MaxImagePixels() pixels and pixel memory addressable in 32 bits.
 bool ImageSizeAllowed(int64_t width, int64_t height, int bitsPerPixel);
 
 // Accessors of the header block; all are safe on an empty image (0 / null).

@@ -8,6 +8,8 @@
 #include "imaging/lzw_decoder.h"
 #include "imaging/wide_text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -62,18 +64,20 @@ int BuildPalette(const ColourTable& table, int transparent, RGBQUAD* palette)
     return std::max(count, transparent + 1);
 }
 
-// Joins the data sub-blocks that follow the minimum code size into one run for the decoder.
-// A missing terminator or a block cut short by the end of the file just ends the run.
-CodecBuffer JoinSubBlocks(ByteCursor& in)
+// Joins the data sub-blocks that follow the minimum code size into one run for the decoder,
+// moving them together in place (`out` is the writable address of the cursor's position, and the
+// run only ever shrinks behind the read position). Returns the run's length. A missing
+// terminator or a block cut short by the end of the file just ends the run.
+size_t JoinSubBlocks(ByteCursor& in, uint8_t* out)
 {
-    CodecBuffer data(in.Left(), CodecBuffer::kUninitialised);
-    if (!data)
-        return data;
     size_t joined = 0;
-    for (int size; (size = in.Byte()) > 0;)
-        joined += in.Read(data.data() + joined, size_t(size));
-    data.Truncate(joined);
-    return data;
+    for (int size; (size = in.Byte()) > 0;) {
+        const size_t n = std::min(size_t(size), in.Left());
+        std::memmove(out + joined, in.pos, n);
+        in.pos += n;
+        joined += n;
+    }
+    return joined;
 }
 
 void SkipSubBlocks(ByteCursor& in)
@@ -124,16 +128,17 @@ private:
     bool DecodeImageData(ByteCursor& in, int width, int height, bool interlaced);
 
     int transparentIndex_ = -1;  // set by a graphic control extension, kept for later images
+    CodecBuffer file_;           // the whole file; image data are joined in place inside it
     LzwDecoder decoder_;
 };
 
 int32_t GifReader::Load(ImageFile& file, uint32_t flags)
 {
     ClearAbort();
-    const CodecBuffer bytes = ReadFileFrom(file, 0);
-    if (!bytes)
+    file_ = ReadFileFrom(file, 0);
+    if (!file_)
         return IMGERR_NO_MEMORY;
-    ByteCursor in(bytes.data(), bytes.size());
+    ByteCursor in(file_.data(), file_.size());
     if (in.Left() < kHeaderSize || !IsGifSignature(in.pos))
         return IMGERR_VERSION;
     const uint8_t* header = in.pos;
@@ -210,10 +215,8 @@ int32_t GifReader::LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags)
 bool GifReader::DecodeImageData(ByteCursor& in, int width, int height, bool interlaced)
 {
     const int minCodeSize = in.Byte();
-    const CodecBuffer data = JoinSubBlocks(in);
-    if (!data)
-        return true;
-    decoder_.Start(minCodeSize, data.data(), data.size());
+    uint8_t* data = file_.data() + (in.pos - file_.data());
+    decoder_.Start(minCodeSize, data, JoinSubBlocks(in, data));
     LineOrder order(height, interlaced);
     for (int line; (line = order.Next()) >= 0;) {
         if (LoadAborted())

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t kReadBufferBytes = size_t(1) << 18;
+
 class HostImageFile final : public ImageFile {
 public:
     HostImageFile(std::FILE* file, int64_t size) : file_(file), size_(size) {}
@@ -45,6 +47,8 @@ std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path)
     if (error) return nullptr;
     std::FILE* file = std::fopen(host.c_str(), "rb");
     if (!file) return nullptr;
+    // Readers ask for a row at a time; a large buffer turns that into few system calls.
+    std::setvbuf(file, nullptr, _IOFBF, kReadBufferBytes);
     return std::make_unique<HostImageFile>(file, int64_t(size));
 }
 

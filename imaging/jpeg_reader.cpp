@@ -193,7 +193,7 @@ int32_t JpegReader::Decode(ImageFile& file, Session& s)
     for (int i = 0; i < 256; ++i) grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
     if (!ReaderCreateImage(*this, int(info.output_width), int(info.output_height), depth,
                            components == 1 ? grey : nullptr, components == 1 ? 256 : 0))
-        return (depth > 16 && depth != 24) ? IMGERR_VERSION : IMGERR_NO_MEMORY;
+        return IMGERR_NO_MEMORY;
     if (components == 4) {
         s.scratch = static_cast<JSAMPLE*>(CodecAllocate(size_t(info.output_width) * 4 + 4));
         if (!s.scratch) return IMGERR_NO_MEMORY;

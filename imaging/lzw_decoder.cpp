@@ -23,11 +23,7 @@ void LzwDecoder::Start(int minCodeSize, const uint8_t* data, size_t size)
         suffix_[c] = first_[c] = uint8_t(c);
         length_[c] = 1;
     }
-    Reset();
-}
-
-void LzwDecoder::Reset()
-{
+    // The state right after a clear code; the stream may or may not start with one.
     codeSize_ = minCodeSize_ + 1;
     codeMask_ = (1 << codeSize_) - 1;
     freeSlot_ = clearCode_ + 2;
@@ -62,76 +58,107 @@ size_t LzwDecoder::EmitString(int code, uint8_t* out, size_t room)
     return room;
 }
 
-int LzwDecoder::ReadCode()
-{
-    if (bitCount_ < codeSize_) {
-        if (end_ - next_ >= 8) {
-            // Top the bit buffer up to 56..63 bits with one unaligned load.
-            uint64_t word;
-            std::memcpy(&word, next_, 8);
-            bits_ |= word << bitCount_;
-            next_ += (63 - bitCount_) >> 3;
-            bitCount_ |= 56;
-        } else {
-            while (bitCount_ <= 56 && next_ < end_) {
-                bits_ |= uint64_t(*next_++) << bitCount_;
-                bitCount_ += 8;
-            }
-            if (bitCount_ < codeSize_)
-                return kNoCode;
-        }
-    }
-    const int code = int(bits_ & uint64_t(codeMask_));
-    bits_ >>= codeSize_;
-    bitCount_ -= codeSize_;
-    return code;
-}
-
 size_t LzwDecoder::Decode(uint8_t* out, size_t count)
 {
     size_t done = DrainPending(out, count);
-    while (done < count && !finished_) {
-        int code = ReadCode();
-        if (code == kNoCode || code == endCode_) {
-            finished_ = true;
-            break;
-        }
-        if (code == clearCode_) {
-            Reset();
-            continue;
-        }
-        if (previous_ == kNoCode) {
-            // The first code after a clear is a literal; one that names no entry counts as 0.
-            if (code >= freeSlot_)
-                code = 0;
-            out[done++] = uint8_t(code);
-            previous_ = code;
-            continue;
-        }
-        if (code > freeSlot_) {
-            // Refers to an entry that cannot exist yet: the data are corrupt, keep what we have.
-            finished_ = true;
-            break;
-        }
-        if (freeSlot_ < kTableSize) {
-            // The new entry is the previous string plus the first character of this one; for the
-            // code being defined right now that character is the previous string's own first.
-            const int slot = freeSlot_;
-            prefix_[slot] = uint16_t(previous_);
-            first_[slot] = first_[previous_];
-            suffix_[slot] = code == slot ? first_[previous_] : first_[code];
-            length_[slot] = uint16_t(length_[previous_] + 1);
-            ++freeSlot_;
-            if (freeSlot_ > codeMask_ && codeSize_ < kMaxCodeBits) {
-                ++codeSize_;
-                codeMask_ = (1 << codeSize_) - 1;
+    if (finished_)
+        return done;
+
+    // The loop works on local copies of the decoder's state: stores into `out` could otherwise
+    // alias any member, forcing it to be reloaded after every pixel.
+    const uint8_t* next = next_;
+    const uint8_t* const end = end_;
+    uint64_t bits = bits_;
+    int bitCount = bitCount_;
+    int codeSize = codeSize_;
+    int codeMask = codeMask_;
+    int freeSlot = freeSlot_;
+    int previous = previous_;
+    const int clearCode = clearCode_;
+    const int endCode = endCode_;
+    bool finished = false;
+
+    // The one place bits are taken from the input: past its end it yields no code, so a
+    // truncated stream can only end the image early.
+    auto readCode = [&]() -> int {
+        if (bitCount < codeSize) {
+            if (end - next >= 8) {
+                // Top the bit buffer up to 56..63 bits with one unaligned load.
+                uint64_t word;
+                std::memcpy(&word, next, 8);
+                bits |= word << bitCount;
+                next += (63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else {
+                while (bitCount <= 56 && next < end) {
+                    bits |= uint64_t(*next++) << bitCount;
+                    bitCount += 8;
+                }
+                if (bitCount < codeSize)
+                    return kNoCode;
             }
         }
-        if (code < clearCode_)
+        const int code = int(bits & uint64_t(codeMask));
+        bits >>= codeSize;
+        bitCount -= codeSize;
+        return code;
+    };
+
+    while (done < count) {
+        int code = readCode();
+        if (code == kNoCode || code == endCode) {
+            finished = true;
+            break;
+        }
+        if (code == clearCode) {
+            codeSize = minCodeSize_ + 1;
+            codeMask = (1 << codeSize) - 1;
+            freeSlot = clearCode + 2;
+            previous = kNoCode;
+            continue;
+        }
+        if (previous == kNoCode) {
+            // The first code after a clear is a literal; one that names no entry counts as 0.
+            if (code >= freeSlot)
+                code = 0;
+            out[done++] = uint8_t(code);
+            previous = code;
+            continue;
+        }
+        if (code > freeSlot) {
+            // Refers to an entry that cannot exist yet: the data are corrupt, keep what we have.
+            finished = true;
+            break;
+        }
+        if (freeSlot < kTableSize) {
+            // The new entry is the previous string plus the first character of this one; for the
+            // code being defined right now that character is the previous string's own first.
+            const int slot = freeSlot;
+            const uint8_t firstOfPrevious = first_[previous];
+            prefix_[slot] = uint16_t(previous);
+            first_[slot] = firstOfPrevious;
+            suffix_[slot] = code == slot ? firstOfPrevious : first_[code];
+            length_[slot] = uint16_t(length_[previous] + 1);
+            ++freeSlot;
+            if (freeSlot > codeMask && codeSize < kMaxCodeBits) {
+                ++codeSize;
+                codeMask = (1 << codeSize) - 1;
+            }
+        }
+        if (code < clearCode)
             out[done++] = uint8_t(code);
         else
             done += EmitString(code, out + done, count - done);
-        previous_ = code;
+        previous = code;
     }
+
+    next_ = next;
+    bits_ = bits;
+    bitCount_ = bitCount;
+    codeSize_ = codeSize;
+    codeMask_ = codeMask;
+    freeSlot_ = freeSlot;
+    previous_ = previous;
+    finished_ = finished;
     return done;
 }

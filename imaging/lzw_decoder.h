@@ -27,18 +27,13 @@ public:
     // data ran out); every later call returns 0.
     size_t Decode(uint8_t* out, size_t count);
 
-    bool Finished() const { return finished_ && pendingSize_ == 0; }
-
 private:
     static constexpr int kNoCode = -1;
 
-    int ReadCode();
-    void Reset();
     size_t EmitString(int code, uint8_t* out, size_t room);
     size_t DrainPending(uint8_t* out, size_t count);
 
-    // Bit reader over the joined data. Past the end it reports kNoCode instead of inventing
-    // bits, so a truncated stream can only end the image early.
+    // Bit reader over the joined data.
     const uint8_t* next_ = nullptr;
     const uint8_t* end_ = nullptr;
     uint64_t bits_ = 0;

@@ -96,7 +96,15 @@ public:
     }
 
     // Drops what is left of the current run, so it does not spill into the next line.
-    void EndLine() { runLeft_ = 0; }
+    void EndLine()
+    {
+        if (runLeft_ != kEndless)
+            runLeft_ = 0;
+    }
+
+    // True once only the endless zeros past the data are left: the rest of the image, which
+    // starts out black, need not be written.
+    bool DataEnded() const { return runLeft_ == kEndless || (runLeft_ == 0 && in_.AtEnd()); }
 
     ByteCursor& Input() { return in_; }
 
@@ -109,7 +117,7 @@ private:
             in_.Skip(1);
         if (b < 0) {
             // Past the end of the data every value is 0, as far as anyone asks.
-            runLeft_ = std::numeric_limits<int>::max();
+            runLeft_ = kEndless;
             runValue_ = 0;
         } else if (b >= 0xC0) {
             runLeft_ = b & 0x3F;
@@ -120,6 +128,8 @@ private:
             runValue_ = uint8_t(b);
         }
     }
+
+    static constexpr int kEndless = std::numeric_limits<int>::max();
 
     ByteCursor in_;
     int runLeft_ = 0;
@@ -150,7 +160,7 @@ template <typename RowOf>
 void Walk8BitLines(PcxRunDecoder& decoder, const PcxHeader& h, RowOf rowOf)
 {
     const size_t padding = h.bytesPerLine >= h.width ? size_t(h.bytesPerLine - h.width) : size_t(h.width & 1);
-    for (int line = 0; line < h.height; ++line) {
+    for (int line = 0; line < h.height && !decoder.DataEnded(); ++line) {
         if (uint8_t* row = rowOf(line))
             decoder.Fill(row, size_t(h.width), 1);
         else
@@ -243,7 +253,7 @@ bool PcxReader::DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h)
     if (!line)
         return true;
     const size_t stride = size_t(ImageStride(image));
-    for (int k = 0; k < h.height; ++k) {
+    for (int k = 0; k < h.height && !decoder.DataEnded(); ++k) {
         if (LoadAborted())
             return false;
         decoder.Fill(line.data(), lineSize, 1);
@@ -270,7 +280,7 @@ bool PcxReader::DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h
 {
     const size_t used = size_t(std::min(h.width, h.bytesPerLine));
     const size_t dropped = size_t(h.bytesPerLine) - used;
-    for (int k = 0; k < h.height; ++k) {
+    for (int k = 0; k < h.height && !decoder.DataEnded(); ++k) {
         if (LoadAborted())
             return false;
         uint8_t* row = ImageRow(image, h.height - 1 - k);

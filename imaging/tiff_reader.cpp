@@ -362,6 +362,7 @@ int32_t TiffReader::DecodeStrips(const PageTags& t, PixelLayout layout, int stre
 
 int32_t TiffReader::Load(ImageFile& file, uint32_t)
 {
+    ClearAbort();
     const int32_t opened = Open(file);
     if (opened != IMGERR_OK)
         return opened;

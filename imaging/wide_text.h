@@ -1,13 +1,11 @@
-// UTF-16 text (the program's own) to and from UTF-8 (host paths, terminal output).
+// UTF-16 text helpers of the codec library: the platform's conversions to and from UTF-8, and
+// copying into the fixed-size text fields of the image records.
 #pragma once
 
+#include "platform/system/wide_text.h"
 #include "platform/win_types.h"
 
-#include <string>
 #include <string_view>
-
-std::string WideToUtf8(std::u16string_view text);
-std::u16string Utf8ToWide(std::string_view text);
 
 // Copies `source` into a fixed buffer of `capacity` characters, always NUL-terminated,
 // cutting what does not fit.

@@ -39,6 +39,19 @@ public:
         }
     }
 
+    // The next n bytes in place, or null (and an overrun) when fewer are left.
+    const uint8_t* Read(size_t n)
+    {
+        if (n > Remaining()) {
+            overrun_ = true;
+            pos_ = size_;
+            return nullptr;
+        }
+        const uint8_t* at = data_ + pos_;
+        pos_ += n;
+        return at;
+    }
+
     // The next n bytes (fewer when the frame ends first) as a reader of their own; this one
     // moves past them.
     ByteReader Take(size_t n)

@@ -54,6 +54,9 @@ void ReadEntry(ByteReader& in, bool grey, Entry& entry)
         entry.bgr[k][1] = Clamp(luma[k] - u / 2 - v);
         entry.bgr[k][2] = Clamp(luma[k] + 2 * v);
     }
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(entry.doubled[half] + 3 * k, entry.bgr[half * 2 + (k >> 1)], 3);
 }
 
 void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
@@ -80,26 +83,50 @@ struct Frame {
     uint8_t* pixels;
     int width;
     int height;
+    uint8_t* At(int x, int y) const { return pixels + (size_t(y) * width + x) * 3; }
+    bool Holds(int x, int y) const { return x + 4 <= width && y + 4 <= height; }
     void Put(int x, int y, const uint8_t* bgr) const
     {
         if (x < width && y < height)
-            std::memcpy(pixels + (size_t(y) * width + x) * 3, bgr, 3);
+            std::memcpy(At(x, y), bgr, 3);
     }
 };
 
-// pixel[row][col] of a 4 x 4 block, given per 2 x 2 quarter as (entry, pixel of the entry).
-void PaintV1(const Frame& f, int x, int y, const Entry& e)
+// The colour of pixel (col, row) of a 4 x 4 block painted from one v1 entry, each of whose
+// pixels covers a 2 x 2 square, or from four v4 entries, one per 2 x 2 quarter.
+inline const uint8_t* V1Colour(const Entry& e, int col, int row) { return e.bgr[(row >> 1) * 2 + (col >> 1)]; }
+inline const uint8_t* V4Colour(const Entry* const quarters[4], int col, int row)
 {
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            f.Put(x + col, y + row, e.bgr[(row >> 1) * 2 + (col >> 1)]);
+    return quarters[(row >> 1) * 2 + (col >> 1)]->bgr[(row & 1) * 2 + (col & 1)];
 }
 
-void PaintV4(const Frame& f, int x, int y, const Entry* quarters[4])
+// A block on the right or bottom edge of a frame whose size is not a multiple of 4.
+template <typename ColourOf>
+void PaintClipped(const Frame& f, int x, int y, ColourOf colour)
 {
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
-            f.Put(x + col, y + row, quarters[(row >> 1) * 2 + (col >> 1)]->bgr[(row & 1) * 2 + (col & 1)]);
+            f.Put(x + col, y + row, colour(col, row));
+}
+
+void PaintV1(const Frame& f, int x, int y, const Entry& e)
+{
+    if (!f.Holds(x, y))
+        return PaintClipped(f, x, y, [&e](int col, int row) { return V1Colour(e, col, row); });
+    for (int row = 0; row < 4; ++row)
+        std::memcpy(f.At(x, y + row), e.doubled[row >> 1], 12);
+}
+
+void PaintV4(const Frame& f, int x, int y, const Entry* const quarters[4])
+{
+    if (!f.Holds(x, y))
+        return PaintClipped(f, x, y, [quarters](int col, int row) { return V4Colour(quarters, col, row); });
+    for (int row = 0; row < 4; ++row) {
+        uint8_t* p = f.At(x, y + row);
+        const int pair = (row & 1) * 2;  // the entry's top or bottom two pixels
+        std::memcpy(p, quarters[(row >> 1) * 2]->bgr[pair], 6);
+        std::memcpy(p + 6, quarters[(row >> 1) * 2 + 1]->bgr[pair], 6);
+    }
 }
 
 struct StripArea {
@@ -213,11 +240,15 @@ bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size)
             area.top = previous_bottom;
             area.bottom += previous_bottom;
         }
+        const int declared_bottom = area.bottom;
+        // Rows below the frame cannot show, and a lying strip could make the block walk long;
+        // the data of a strip ends with its vectors, so stopping early desynchronises nothing.
+        area.bottom = std::min(area.bottom, (height_ + 3) & ~3);
         if (i > 0 && !own_codebooks)
             strips_[i] = strips_[i - 1];
         if (!DecodeStrip(in.Take(strip_size - kStripHeaderBytes), strips_[i], area, frame))
             return false;
-        previous_bottom = area.bottom;
+        previous_bottom = declared_bottom;
     }
     return true;
 }

@@ -24,7 +24,8 @@ public:
 
     // One codebook entry: the colours of a 2 x 2 block of pixels, blue-green-red each.
     struct Entry {
-        uint8_t bgr[4][3];  // top-left, top-right, bottom-left, bottom-right
+        uint8_t bgr[4][3];       // top-left, top-right, bottom-left, bottom-right
+        uint8_t doubled[2][12];  // as a v1 block paints them: each pixel twice, top then bottom
     };
     struct Codebooks {
         Entry v1[256];  // one entry paints a whole 4 x 4 block, each pixel doubled

@@ -8,11 +8,13 @@
 bool CodecsBridge::Load(uint32_t code, int& width, int& height)
 {
     Unload();
-    if (!library_.Load("codecs.dll"))
+    // The platform resolves the bare name to the copy in the program's own folder only.
+    library_ = LoadLibraryW(u"codecs.dll");
+    if (!library_)
         return false;
-    init_ = reinterpret_cast<CodecsInitFn>(library_.Symbol("init"));
-    decode_ = reinterpret_cast<CodecsDecodeFn>(library_.Symbol("decode"));
-    finish_ = reinterpret_cast<CodecsFinishFn>(library_.Symbol("finish"));
+    init_ = GetProcAs<CodecsInitFn>(library_, "init");
+    decode_ = GetProcAs<CodecsDecodeFn>(library_, "decode");
+    finish_ = GetProcAs<CodecsFinishFn>(library_, "finish");
     if (!init_ || !decode_ || !finish_ || init_(int32_t(code), width, height) != CODECS_OK) {
         finish_ = nullptr;  // nothing is open that would need it
         Unload();
@@ -43,5 +45,7 @@ void CodecsBridge::Unload()
     init_ = nullptr;
     decode_ = nullptr;
     finish_ = nullptr;
-    library_.Unload();
+    if (library_)
+        FreeLibrary(library_);
+    library_ = nullptr;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "codecs/codecs_api.h"
-#include "video/shared_library.h"
+#include "platform/system/dynamic_library.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +23,10 @@ public:
     bool Decode(const uint8_t* data, size_t size, uint8_t* out, int width, int height, bool bgr24);
 
     void Unload();
-    bool IsLoaded() const { return library_.IsLoaded(); }
+    bool IsLoaded() const { return library_ != nullptr; }
 
 private:
-    SharedLibrary library_;
+    HMODULE library_ = nullptr;
     CodecsInitFn init_ = nullptr;
     CodecsDecodeFn decode_ = nullptr;
     CodecsFinishFn finish_ = nullptr;

@@ -102,9 +102,7 @@ bool MjpegDecoder::Decode(const uint8_t* data, size_t size, uint8_t* out, bool b
         if (bgr24) {
             std::memcpy(out + size_t(height_ - 1 - row) * row_bytes, src, row_bytes);
         } else {
-            uint16_t* dst = reinterpret_cast<uint16_t*>(out) + size_t(row) * width_;
-            for (int x = 0; x < width_; ++x)
-                dst[x] = Rgb565(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+            Bgr24RowTo565(src, reinterpret_cast<uint16_t*>(out) + size_t(row) * width_, width_);
         }
     }
     return true;

@@ -37,6 +37,9 @@ inline void Rgb555ToBgr(uint16_t c, uint8_t* bgr)
     bgr[2] = uint8_t(((c >> 10) & 0x1F) << 3);
 }
 
+// One row of blue-green-red pixels to 5-6-5 words.
+void Bgr24RowTo565(const uint8_t* bgr, uint16_t* out, int count);
+
 // Swaps row k with row (rows - 1 - k) in place. Without memory for the one-row temporary the
 // rows stay as they are.
 void ReverseRows(uint8_t* buffer, size_t row_bytes, int rows);

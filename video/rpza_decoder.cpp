@@ -43,39 +43,49 @@ uint16_t Mix(uint16_t a, uint16_t b, int weight_a, int weight_b)
     return mixed;
 }
 
-template <typename Sink>
-void PutBlockPixel(const Sink& sink, const BlockCursor& at, int px, int py, uint16_t colour)
+// Writes a 4 x 4 block given pixel by pixel; blocks on a right or bottom edge that is not a
+// multiple of 4 lose the pixels outside the frame.
+template <typename Sink, typename PixelOf>
+void PaintBlock(const Sink& sink, const BlockCursor& at, PixelOf pixel)
 {
-    const int x = at.x + px;
-    const int y = at.y + py;
-    if (x < sink.width && y < sink.height)
-        sink.Put555(x, y, colour);
+    if (at.x + 4 <= sink.width && at.y + 4 <= sink.height) {
+        for (int py = 0; py < 4; ++py)
+            sink.Put4(at.x, at.y + py, pixel(0, py), pixel(1, py), pixel(2, py), pixel(3, py));
+        return;
+    }
+    for (int py = 0; py < 4; ++py)
+        for (int px = 0; px < 4; ++px)
+            if (at.x + px < sink.width && at.y + py < sink.height)
+                sink.Put(at.x + px, at.y + py, pixel(px, py));
 }
 
 template <typename Sink>
-void Fill(const Sink& sink, const BlockCursor& at, uint16_t colour)
+void Fill(const Sink& sink, const BlockCursor& at, typename Sink::Pixel colour)
 {
-    for (int py = 0; py < 4; ++py)
-        for (int px = 0; px < 4; ++px)
-            PutBlockPixel(sink, at, px, py, colour);
+    PaintBlock(sink, at, [colour](int, int) { return colour; });
 }
 
 // Four rows of four 2-bit indexes, the first pixel in the top bits.
 template <typename Sink>
-void FourColours(const Sink& sink, ByteReader& in, const BlockCursor& at, const uint16_t colours[4])
+void FourColours(const Sink& sink, ByteReader& in, const BlockCursor& at, const typename Sink::Pixel colours[4])
 {
-    for (int py = 0; py < 4; ++py) {
-        const uint8_t indexes = in.U8();
-        for (int px = 0; px < 4; ++px)
-            PutBlockPixel(sink, at, px, py, colours[(indexes >> (6 - 2 * px)) & 3]);
-    }
+    const uint8_t* rows = in.Read(4);
+    if (!rows)
+        return;
+    PaintBlock(sink, at, [&](int px, int py) { return colours[(rows[py] >> (6 - 2 * px)) & 3]; });
 }
 
 template <typename Sink>
 void SixteenColours(const Sink& sink, ByteReader& in, const BlockCursor& at, uint16_t first)
 {
-    for (int i = 0; i < 16; ++i)
-        PutBlockPixel(sink, at, i & 3, i >> 2, i == 0 ? first : uint16_t(in.BE16() & 0x7FFF));
+    const uint8_t* rest = in.Read(30);
+    if (!rest)
+        return;
+    typename Sink::Pixel pixels[16];
+    pixels[0] = Sink::From555(first);
+    for (int i = 1; i < 16; ++i, rest += 2)
+        pixels[i] = Sink::From555(uint16_t((rest[0] << 8 | rest[1]) & 0x7FFF));
+    PaintBlock(sink, at, [&](int px, int py) { return pixels[py * 4 + px]; });
 }
 
 template <typename Sink>
@@ -94,13 +104,13 @@ bool DecodeBlocks(ByteReader in, const Sink& sink)
         const uint8_t kind = opcode & 0xE0;
         if (kind == kFillBlocks || kind == kFourColourBlocks)
             colour_a = uint16_t(in.BE16() & 0x7FFF);
-        uint16_t colours[4];
+        typename Sink::Pixel colours[4];
         if (kind == kFourColourBlocks || kind == kOneFourColourBlock) {
             const uint16_t colour_b = uint16_t(in.BE16() & 0x7FFF);
-            colours[0] = colour_b;
-            colours[1] = Mix(colour_a, colour_b, 21, 43);
-            colours[2] = Mix(colour_a, colour_b, 43, 21);
-            colours[3] = colour_a;
+            colours[0] = Sink::From555(colour_b);
+            colours[1] = Sink::From555(Mix(colour_a, colour_b, 21, 43));
+            colours[2] = Sink::From555(Mix(colour_a, colour_b, 43, 21));
+            colours[3] = Sink::From555(colour_a);
         } else if (kind != kSkipBlocks && kind != kFillBlocks && kind != kSixteenColourBlock) {
             return false;  // 0x60 and 0xE0 are not defined
         }
@@ -108,7 +118,7 @@ bool DecodeBlocks(ByteReader in, const Sink& sink)
             if (!at.Valid() || in.Overrun())
                 return false;  // more blocks than the frame has, or a cut-off frame
             if (kind == kFillBlocks)
-                Fill(sink, at, colour_a);
+                Fill(sink, at, Sink::From555(colour_a));
             else if (kind == kFourColourBlocks || kind == kOneFourColourBlock)
                 FourColours(sink, in, at, colours);
             else if (kind == kSixteenColourBlock)

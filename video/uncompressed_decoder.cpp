@@ -44,9 +44,7 @@ void Rows24(const UncompressedFormat& f, const uint8_t* data, size_t stride, uin
         if (bgr24) {
             std::memcpy(out + size_t(row) * f.width * 3, src, size_t(f.width) * 3);
         } else {
-            uint16_t* dst = reinterpret_cast<uint16_t*>(out) + size_t(f.height - 1 - row) * f.width;
-            for (int x = 0; x < f.width; ++x)
-                dst[x] = Rgb565(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+            Bgr24RowTo565(src, reinterpret_cast<uint16_t*>(out) + size_t(f.height - 1 - row) * f.width, f.width);
         }
     }
 }

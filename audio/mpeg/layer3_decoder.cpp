@@ -29,13 +29,6 @@ const PowerTables& Powers()
     return tables;
 }
 
-// One channel of one granule, from Huffman values to the reordered, alias-reduced spectrum.
-struct ChannelSpectrum {
-    int values[576 + 4];   // Huffman output (room for one quadruple past the end)
-    float lines[576];
-    int nonzeroEnd = 0;    // lines at and above this index are zero
-};
-
 // Huffman data of one granule and channel, ending at endBit.
 int DecodeSpectrumValues(MpegBitReader& reader, const Layer3Granule& g, size_t endBit, int* values)
 {
@@ -63,7 +56,7 @@ inline void ScaleLines(const int* values, float* lines, int from, int to, float 
 // Requantisation: line = sign * |value|^(4/3) * 2^(q / 4), where q in quarter steps combines the
 // global gain, the sub-block gain of short windows and the band's scale factor.
 void Requantise(const Layer3Granule& g, const Layer3Scalefactors& sf, const Layer3BandEdges& bands,
-                ChannelSpectrum* s)
+                Layer3ChannelSpectrum* s)
 {
     std::fill(s->lines, s->lines + 576, 0.0f);
     const int end = s->nonzeroEnd;
@@ -133,7 +126,7 @@ struct AliasCoefficients {
 
 // Butterflies across the subband borders of long blocks (only the first border in mixed
 // blocks, none in pure short blocks) undo the aliasing of the analysis filter bank.
-void ReduceAliasing(const Layer3Granule& g, ChannelSpectrum* s)
+void ReduceAliasing(const Layer3Granule& g, Layer3ChannelSpectrum* s)
 {
     static const AliasCoefficients k;
     int borders;
@@ -202,7 +195,8 @@ void MidSide(float* left, float* right, int from, int to)
 // its position is the illegal one, where mid/side (if on) applies instead.
 void StereoBand(const StereoContext& c, int from, int to, int position, int illegalPosition)
 {
-    if (position == illegalPosition) {
+    // MPEG-1 positions run 0..6; a factor field wide enough for more holds no position.
+    if (position >= illegalPosition) {
         if (c.midSide)
             MidSide(c.left, c.rightLines, from, to);
         return;
@@ -211,7 +205,7 @@ void StereoBand(const StereoContext& c, int from, int to, int position, int ille
     if (c.header.IsLowSamplingFrequency())
         gains = LsfIntensityGains(position, c.right.scalefacCompress & 1);
     else
-        gains = Mpeg1IntensityGains(std::min(position, 6));
+        gains = Mpeg1IntensityGains(position);
     for (int i = from; i < to; ++i) {
         const float value = c.left[i];
         c.left[i] = value * gains.left;
@@ -368,14 +362,14 @@ void Layer3Decoder::DecodeGranule(const MpegFrameHeader& header, const Layer3Sid
         for (int ch = 0; ch < channels; ++ch)
             start += size_t(info.granule[gr][ch].part23Length);
 
-    static thread_local ChannelSpectrum spectrum[2];
+    Layer3ChannelSpectrum* spectrum = spectrum_;
     for (int ch = 0; ch < channels; ++ch) {
         const Layer3Granule& g = info.granule[granule][ch];
         const size_t end = start + size_t(g.part23Length);
         reader.SetPosition(start);
         ReadLayer3Scalefactors(header, info, granule, ch, intensityStereo && ch == 1, reader,
                                granule == 1 ? &scalefactors_[0][ch] : nullptr, &scalefactors_[granule][ch]);
-        ChannelSpectrum& s = spectrum[ch];
+        Layer3ChannelSpectrum& s = spectrum[ch];
         s.nonzeroEnd = DecodeSpectrumValues(reader, g, end, s.values);
         Requantise(g, scalefactors_[granule][ch], bands, &s);
         start = end;
@@ -398,7 +392,7 @@ void Layer3Decoder::DecodeGranule(const MpegFrameHeader& header, const Layer3Sid
 
     for (int ch = 0; ch < channels; ++ch) {
         const Layer3Granule& g = info.granule[granule][ch];
-        ChannelSpectrum& s = spectrum[ch];
+        Layer3ChannelSpectrum& s = spectrum[ch];
         if (g.blockType == BLOCK_SHORT)
             s.nonzeroEnd = 576;   // reordering moves lines across the whole span
         ReorderShortBlocks(g, bands, s.lines);

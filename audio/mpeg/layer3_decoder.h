@@ -10,6 +10,13 @@
 #include "audio/mpeg/mpeg_frame_header.h"
 #include "audio/mpeg/polyphase_synthesis.h"
 
+// One channel of one granule, from Huffman values to the reordered, alias-reduced spectrum.
+struct Layer3ChannelSpectrum {
+    int values[576 + 4];   // Huffman output (room for one quadruple past the end)
+    float lines[576];
+    int nonzeroEnd = 0;    // lines at and above this index are zero
+};
+
 class Layer3Decoder {
 public:
     void Reset();
@@ -31,4 +38,5 @@ private:
     int reservoirFill_ = 0;
     Layer3Scalefactors scalefactors_[2][2];   // [granule][channel]
     Layer3HybridSynthesis hybrid_[2];
+    Layer3ChannelSpectrum spectrum_[2];
 };

@@ -138,12 +138,23 @@ void DecodeHuffmanPairs(MpegBitReader& reader, int tableSelect, int pairCount, i
         const uint32_t symbol = DecodeSymbol(reader, entries);
         int x = int(symbol >> 4);
         int y = int(symbol & 15);
-        if (linbits != 0 && x == 15)
-            x += int(reader.Read(linbits));
-        x = WithSign(reader, x);
-        if (linbits != 0 && y == 15)
-            y += int(reader.Read(linbits));
-        y = WithSign(reader, y);
+        if (linbits == 0) {
+            // Both sign bits at once: x's first, then y's.
+            const int count = (x != 0) + (y != 0);
+            uint32_t signs = reader.Read(count) << (2 - count);
+            if (x != 0) {
+                x = (signs & 2) ? -x : x;
+                signs <<= 1;
+            }
+            y = (signs & 2) ? -y : y;
+        } else {
+            if (x == 15)
+                x += int(reader.Read(linbits));
+            x = WithSign(reader, x);
+            if (y == 15)
+                y += int(reader.Read(linbits));
+            y = WithSign(reader, y);
+        }
         values[2 * i] = x;
         values[2 * i + 1] = y;
     }
@@ -162,9 +173,19 @@ int DecodeHuffmanQuads(MpegBitReader& reader, bool tableB, size_t endBit, int st
             reader.Skip(entry >> 4);
             vwxy = entry & 15;
         }
+        // The sign bits of the non-zero values follow the code, in order.
+        static const uint8_t kOnes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const int count = kOnes[vwxy];
+        uint32_t signs = reader.Read(count) << (4 - count);
         int quad[4];
-        for (int k = 0; k < 4; ++k)
-            quad[k] = WithSign(reader, (vwxy >> (3 - k)) & 1);
+        for (int k = 0; k < 4; ++k) {
+            if ((vwxy >> (3 - k)) & 1) {
+                quad[k] = (signs & 8) ? -1 : 1;
+                signs <<= 1;
+            } else {
+                quad[k] = 0;
+            }
+        }
         if (reader.Position() > endBit)
             break;
         for (int k = 0; k < 4; ++k)

@@ -8,8 +8,10 @@
 namespace {
 
 struct ImdctTables {
-    // DCT-IV of 18 points, c[j] = sum_k X[k] cos(pi (2j + 1)(2k + 1) / 72), as a matrix.
-    float dct18[18][18];
+    // DCT-IV of 18 points, c[j] = sum_k X[k] cos(pi (2j + 1)(2k + 1) / 72), as a matrix
+    // stored by input k (column after column, padded to 20) so the transform adds whole
+    // columns at a time.
+    alignas(16) float dct18[18][20];
     // 12-point inverse MDCT of the short blocks, x[i] = sum_k X[k] cos(pi (2i + 7)(2k + 1) / 24).
     float imdct12[12][6];
     float window[4][36];   // by block type; the short entry holds the 12-point window
@@ -17,7 +19,7 @@ struct ImdctTables {
     {
         for (int j = 0; j < 18; ++j)
             for (int k = 0; k < 18; ++k)
-                dct18[j][k] = float(std::cos(M_PI * (2 * j + 1) * (2 * k + 1) / 72.0));
+                dct18[k][j] = float(std::cos(M_PI * (2 * j + 1) * (2 * k + 1) / 72.0));
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k)
                 imdct12[i][k] = float(std::cos(M_PI * (2 * i + 7) * (2 * k + 1) / 24.0));
@@ -51,12 +53,12 @@ const ImdctTables& Tables()
 void InverseMdct36(const float* in, float* out)
 {
     const ImdctTables& t = Tables();
-    float c[18];
-    for (int j = 0; j < 18; ++j) {
-        float sum = 0.0f;
-        for (int k = 0; k < 18; ++k)
-            sum += t.dct18[j][k] * in[k];
-        c[j] = sum;
+    alignas(16) float c[20] = {};
+    for (int k = 0; k < 18; ++k) {
+        const float x = in[k];
+        const float* column = t.dct18[k];
+        for (int j = 0; j < 20; ++j)
+            c[j] += column[j] * x;
     }
     for (int i = 0; i < 9; ++i)
         out[i] = c[i + 9];

@@ -27,6 +27,7 @@ void MpegAudioStream::Restart()
     begin_ = end_ = 0;
     sourceEnded_ = false;
     locked_ = false;
+    firstFrame_ = true;   // back at the start, the Info frame comes round again
     decoder_.Reset();
 }
 

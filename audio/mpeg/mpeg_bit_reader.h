@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class MpegBitReader {
 public:
@@ -15,6 +16,12 @@ public:
         if (bits == 0)
             return 0;
         const size_t byte = position_ >> 3;
+        if (byte + 8 <= bytes_) {   // the common case: one 64-bit load
+            uint64_t wide;
+            std::memcpy(&wide, data_ + byte, 8);
+            wide = __builtin_bswap64(wide);
+            return uint32_t((wide << (position_ & 7)) >> (64 - bits));
+        }
         uint32_t word;
         if (byte + 4 <= bytes_) {
             word = uint32_t(data_[byte]) << 24 | uint32_t(data_[byte + 1]) << 16 |

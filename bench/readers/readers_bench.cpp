@@ -4,10 +4,11 @@
 //   TIFF uncompressed and PackBits: `nimbalo-tool convert` against libtiff's tiff2rgba (≤ 1.1 ×);
 //   PCX and PNM: a load through the pipeline against a plain memcpy of the pixel bytes into fresh
 //        memory, in this process (aim: at least a third of memcpy speed).
+// Times are CPU time (user + system), so that the other work of a shared machine does not count:
+// of the child process for the command-line tools, of this process for the in-process loads.
 #include "imaging/codec_registry.h"
 #include "imaging/wide_text.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +18,30 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kRounds = 5;
 
-double SecondsOf(const std::function<void()>& work)
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Best of several rounds of `work`, in CPU seconds of `who` (RUSAGE_SELF or RUSAGE_CHILDREN).
+double SecondsOf(const std::function<void()>& work, int who = RUSAGE_SELF)
 {
     double best = 1e30;
     for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds(who);
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, CpuSeconds(who) - start);
     }
     return best;
 }
@@ -44,7 +56,7 @@ void Run(const std::string& command)
 
 double CommandSeconds(const std::string& command)
 {
-    return SecondsOf([&] { Run(command + " >/dev/null 2>&1"); });
+    return SecondsOf([&] { Run(command + " >/dev/null 2>&1"); }, RUSAGE_CHILDREN);
 }
 
 void CompareTools(const char* label, const std::string& ours, const std::string& theirs, const char* peer)

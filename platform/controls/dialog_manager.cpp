@@ -67,20 +67,18 @@ HFONT MakeTemplateFont(const DialogTemplate& t)
     return CreateFontIndirect(&attributes);
 }
 
-// Base units as the system has always measured them: the average width of the 52 letters,
-// rounded, and the font's height.
+// Base units: the template font's height, and a width in the proportion of the face the
+// templates were laid out for (6 by 13 pixels at 8 points). Our face is wider; measuring it
+// would push a 158-unit dialog past the 240-pixel screen it was made to fill.
 void MeasureBaseUnits(HFONT font, DialogState& state)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    const char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    GetTextExtentPoint32(dc, letters, 52, &size);
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    state.unitX = std::max<int>(1, (size.cx / 26 + 1) / 2);
+    state.unitX = std::max<int>(1, (tm.tmHeight * 6 + 6) / 13);
     state.unitY = std::max<int>(1, tm.tmHeight);
 }
 

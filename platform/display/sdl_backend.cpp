@@ -80,6 +80,9 @@ public:
 
     bool Open(const char** failure)
     {
+        // The window's own framebuffer is all a 16-bit screen needs; asking for an accelerated
+        // one starts a whole renderer (seconds on a machine without a GPU).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *failure = SDL_GetError();
             return false;

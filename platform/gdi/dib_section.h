@@ -4,6 +4,7 @@
 
 #include "platform/win_types.h"
 
+#include <atomic>
 #include <vector>
 
 // Every drawing object (bitmap, pen, brush, font, ...) derives from this, so DeleteObject can
@@ -11,7 +12,7 @@
 struct GdiObject {
     virtual ~GdiObject() = default;
     bool stock = false;    // stock objects live for the whole program
-    int selectedInto = 0;  // device contexts holding it; such an object is not deleted
+    std::atomic<int> selectedInto{0};  // device contexts holding it; such an object is not deleted
 };
 
 // A DIB section: bottom-up rows of stride ((bpp * width + 31) / 32) * 4 bytes.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -179,3 +180,17 @@ int16_t GetKeyState(int vk)
 int16_t GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 
 UINT GetDoubleClickTime() { return kDoubleTapMs; }
+
+namespace {
+HCURSOR g_cursor = nullptr;
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCWSTR name)
+{
+    // System cursors only: their handles are their ids.
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    return id > 0 && id < 0x10000 ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) { return std::exchange(g_cursor, cursor); }
+HCURSOR GetCursor() { return g_cursor; }

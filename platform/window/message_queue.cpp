@@ -154,12 +154,12 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
                 q.last = *out;
                 return true;
             }
-        if (InRange(WM_TIMER, low, high)) {
+        if (InRange(WM_TIMER, low, high) || InRange(WM_SYSTIMER, low, high)) {
             std::lock_guard<std::mutex> lock(q.lock);
             const Clock::time_point now = Clock::now();
             for (Timer& t : q.timers) {
-                if (t.due > now || !ForWindow(t.hwnd, filter)) continue;
-                *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), MessageClockMs(), g_cursor};
+                if (t.due > now || !ForWindow(t.hwnd, filter) || !InRange(t.message, low, high)) continue;
+                *out = MSG{t.hwnd, t.message, t.id, reinterpret_cast<LPARAM>(t.proc), MessageClockMs(), g_cursor};
                 if (remove) t.due = now + std::chrono::milliseconds(t.interval);
                 q.last = *out;
                 return true;
@@ -363,20 +363,34 @@ void WakeWaitingThreads()
     }
 }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
+namespace {
+
+UINT_PTR StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc, UINT message)
 {
     std::shared_ptr<MessageQueue> q = hwnd ? QueueOfWindow(hwnd) : CurrentQueueShared();
     if (!q) return 0;
     if (!hwnd) id = ++g_nextThreadTimer;
     const UINT interval = std::max<UINT>(elapseMs, 10);
     std::lock_guard<std::mutex> lock(q->lock);
-    Timer fresh{hwnd, id, interval, proc, Clock::now() + std::chrono::milliseconds(interval)};
+    Timer fresh{hwnd, id, interval, proc, Clock::now() + std::chrono::milliseconds(interval), message};
     auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it != q->timers.end()) *it = fresh;
     else q->timers.push_back(fresh);
     q->wake.notify_all();
     if (q->isDisplay) WakeDisplay();
     return id ? id : 1;
+}
+
+}  // namespace
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
+{
+    return StartTimer(hwnd, id, elapseMs, proc, WM_TIMER);
+}
+
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, UINT message)
+{
+    StartTimer(hwnd, id, elapseMs, nullptr, message);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)

@@ -387,7 +387,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // threads sending to each other never deadlock.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // safe from any thread
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Returns 0 on WM_QUIT, 1 otherwise. Order: sent, posted and input, WM_PAINT, WM_TIMER.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
@@ -398,8 +397,6 @@ BOOL WaitMessage();
 DWORD GetMessagePos();  // screen point of the last message retrieved, MAKELPARAM(x, y)
 LONG GetMessageTime();
 BOOL InSendMessage();
-DWORD GetCurrentThreadId();
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
 // Waits up to `timeoutMs` (0xFFFFFFFF: forever) for `ready` to become true, handling the
 // messages other threads send to this thread meanwhile. Every wait of the user-interface thread
@@ -415,6 +412,26 @@ BOOL UnregisterHotKey(HWND hwnd, int id);
 int16_t GetKeyState(int vk);  // high bit: down
 int16_t GetAsyncKeyState(int vk);
 UINT GetDoubleClickTime();
+
+// ---- caret --------------------------------------------------------------------------------
+// One caret for the program, as the system has: an inverted bar that blinks while shown, taken
+// away during painting and put back afterwards. Blinks arrive as WM_SYSTIMER, which the
+// default window procedure handles.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* point);
+constexpr UINT kCaretBlinkMs = 500;
+
+// ---- cursor ---------------------------------------------------------------------------------
+// The stylus has no pointer to draw; the wait cursor is remembered so callers can restore it.
+#define IDC_ARROW (reinterpret_cast<LPCWSTR>(uintptr_t(32512)))
+#define IDC_WAIT (reinterpret_cast<LPCWSTR>(uintptr_t(32514)))
+HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 
 // ---- other programs -------------------------------------------------------------------------
 // Finds a top-level window by class name: first in this program, then a running copy of it

@@ -101,6 +101,7 @@ struct Timer {
     UINT interval;
     TIMERPROC proc;
     Clock::time_point due;
+    UINT message = WM_TIMER;  // WM_SYSTIMER for the system's own (the caret's blink)
 };
 
 struct MessageQueue {
@@ -125,6 +126,16 @@ void RemoveWindowMessages(HWND hwnd);  // timers and hot keys of a destroyed win
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether anything is waiting in the display thread's queue or screen; for scripted idling.
 bool DisplayQueueBusy();
+
+// Starts or replaces a timer that delivers `message` instead of WM_TIMER.
+void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, UINT message);
+
+// ---- caret (caret.cpp) ----------------------------------------------------------------------
+constexpr UINT_PTR kCaretBlinkTimer = 0xFFFF0001;
+void BlinkCaret(HWND hwnd);
+void HideCaretForPaint(HWND hwnd);
+void RestoreCaretAfterPaint(HWND hwnd);
+void ForgetCaret(HWND hwnd);
 
 // ---- input (input.cpp) ----------------------------------------------------------------------
 void ForgetHotKeys(HWND hwnd);

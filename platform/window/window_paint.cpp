@@ -175,6 +175,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         if (!(w = FindWindowRecord(hwnd))) return nullptr;
         w->frameDirty = false;
     }
+    HideCaretForPaint(hwnd);
     const RECT update = w->update;
     const bool erase = w->updateErase;
     w->update = RECT{};
@@ -196,5 +197,6 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
     if (!paint) return FALSE;
     ReleaseDC(hwnd, paint->hdc);
+    RestoreCaretAfterPaint(hwnd);
     return TRUE;
 }

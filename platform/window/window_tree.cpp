@@ -65,6 +65,7 @@ void FreeWindow(Window* w)
     const HWND h = w->handle;
     RemoveWindowMessages(h);
     ForgetHotKeys(h);
+    ForgetCaret(h);
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
     Unlink(w);
     for (auto& [key, other] : g_windows)
@@ -364,6 +365,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCPAINT: DrawNonClient(w); return 0;
+    case WM_SYSTIMER:
+        if (wParam == kCaretBlinkTimer) BlinkCaret(hwnd);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
         return 0;

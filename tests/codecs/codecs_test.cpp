@@ -3,7 +3,7 @@
 #include "net/clip_stream.h"
 #include "tests/video/clip_fixture.h"
 #include "video/avi_parser.h"
-#include "video/shared_library.h"
+#include "platform/system/dynamic_library.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,19 @@ class CodecsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(library_.Load("codecs.dll")) << SharedLibrary::PathFor("codecs.dll");
-        init_ = reinterpret_cast<CodecsInitFn>(library_.Symbol("init"));
-        decode_ = reinterpret_cast<CodecsDecodeFn>(library_.Symbol("decode"));
-        finish_ = reinterpret_cast<CodecsFinishFn>(library_.Symbol("finish"));
+        library_ = LoadLibraryW(u"codecs.dll");
+        ASSERT_NE(library_, nullptr);
+        init_ = GetProcAs<CodecsInitFn>(library_, "init");
+        decode_ = GetProcAs<CodecsDecodeFn>(library_, "decode");
+        finish_ = GetProcAs<CodecsFinishFn>(library_, "finish");
         ASSERT_TRUE(init_ && decode_ && finish_);
     }
     void TearDown() override
     {
         if (finish_)
             finish_();
+        if (library_)
+            FreeLibrary(library_);
     }
 
     // The frames of an AVI clip that ffmpeg makes, as stored.
@@ -46,7 +49,7 @@ protected:
         return frames;
     }
 
-    SharedLibrary library_;
+    HMODULE library_ = nullptr;
     CodecsInitFn init_ = nullptr;
     CodecsDecodeFn decode_ = nullptr;
     CodecsFinishFn finish_ = nullptr;
@@ -54,8 +57,8 @@ protected:
 
 TEST_F(CodecsTest, OnlyTheThreeEntriesAreExported)
 {
-    EXPECT_EQ(library_.Symbol("ConvertYuv420ToRgb565"), nullptr);
-    EXPECT_EQ(library_.Symbol("_Z21ConvertYuv420ToRgb565RK12Yuv420PlanesiiPti"), nullptr);
+    EXPECT_EQ(GetProcAddress(library_, "ConvertYuv420ToRgb565"), nullptr);
+    EXPECT_EQ(GetProcAddress(library_, "_Z21ConvertYuv420ToRgb565RK12Yuv420PlanesiiPti"), nullptr);
 }
 
 TEST_F(CodecsTest, DecodeWithoutDecoderLeavesBufferAlone)
@@ -93,7 +96,7 @@ TEST_F(CodecsTest, EmptyFrameIsRejectedAndDecoderStaysOpen)
 TEST_F(CodecsTest, BothLayoutsFollowTheFixedPointRule)
 {
     for (const auto& [code, name, encode, w, h] :
-         {std::tuple{CODECS_MP4V, "codecs_mpeg4.avi", "-c:v mpeg4 -vtag MP4V", 64, 48},
+         {std::tuple{CODECS_MP4V, "codecs_mpeg4.avi", "-c:v mpeg4 -vtag MP4V", 72, 48},
           std::tuple{CODECS_H263, "codecs_h263.avi", "-c:v h263", 176, 144}}) {
         const std::string path = MakeClip(name, w, h, 3, encode);
         const auto frames = ClipFrames(path);

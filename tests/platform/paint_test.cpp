@@ -181,3 +181,33 @@ TEST(Input, KeysGoToTheFocusAndHotKeysToTheirWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Caret, BlinksByInvertingAndLeavesThePictureAsItWas)
+{
+    HWND hwnd = Make(nullptr, 0, 0, 100, 100, RGB(255, 255, 255));
+    Drain();
+    ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 10));
+    SetCaretPos(10, 10);
+    EXPECT_EQ(ScreenAt(10, 10), RGB(255, 255, 255));  // created hidden
+    ShowCaret(hwnd);
+    EXPECT_EQ(ScreenAt(10, 10), RGB(0, 0, 0));
+    // A repaint takes the caret away first and puts it back after.
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Drain();
+    EXPECT_EQ(ScreenAt(10, 10), RGB(0, 0, 0));
+    // The blink is a system timer message, handled by the default procedure.
+    MSG msg;
+    do {
+        GetMessage(&msg, nullptr, 0, 0);
+        DispatchMessage(&msg);
+    } while (msg.message != WM_SYSTIMER);
+    EXPECT_EQ(ScreenAt(10, 10), RGB(255, 255, 255));
+    DestroyCaret();
+    EXPECT_EQ(ScreenAt(10, 10), RGB(255, 255, 255));
+    DestroyWindow(hwnd);
+    Drain();
+}
+
+}  // namespace

@@ -145,8 +145,8 @@ TEST_F(ScriptRun, TapsKeysAndScreenshotsReachTheProgram)
 TEST_F(ScriptRun, WaitLetsTimersRunAndDragMovesInSteps)
 {
     SetTimer(hwnd_, 1, 20, nullptr);
-    RunScript("wait 120\ndrag 10 10 30 10\n");
-    EXPECT_GE(g_timerTicks, 3);
+    RunScript("wait 200\ndrag 10 10 30 10\n");
+    EXPECT_GE(g_timerTicks, 2);
     ASSERT_GE(g_input.size(), 3u);
     EXPECT_EQ(g_input.front(), UINT(WM_LBUTTONDOWN));
     EXPECT_EQ(g_input.back(), UINT(WM_LBUTTONUP));

@@ -107,7 +107,7 @@ BadInputCase Gif(const char* name, std::function<void(GifSpec&)> edit, int32_t e
 
 const std::vector<int> kAllDecoded = {1, 2, 3, 4, 5, 6, 7, 0};
 
-TEST(BadInput, Gif)
+TEST(ReaderBadInput, Gif)
 {
     const BadInputCase cases[] = {
         Gif("well formed", [](GifSpec&) {}, IMGERR_OK, kAllDecoded),
@@ -185,7 +185,7 @@ BadInputCase Pcx(const char* name, std::function<void(PcxSpec&)> edit, int32_t e
     return {name, "t.pcx", [edit] { PcxSpec s; edit(s); return MakePcx(s); }, error, reds};
 }
 
-TEST(BadInput, Pcx)
+TEST(ReaderBadInput, Pcx)
 {
     const BadInputCase cases[] = {
         Pcx("well formed", [](PcxSpec&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
@@ -216,7 +216,7 @@ TEST(BadInput, Pcx)
         Check(c);
 }
 
-TEST(BadInput, PcxWithoutTrailingPaletteIsGrey)
+TEST(ReaderBadInput, PcxWithoutTrailingPaletteIsGrey)
 {
     ScratchFolder dir;
     PcxSpec s;
@@ -242,7 +242,7 @@ BadInputCase Pnm(const char* name, std::string header, Bytes data, int32_t error
             error, reds};
 }
 
-TEST(BadInput, Pnm)
+TEST(ReaderBadInput, Pnm)
 {
     const Bytes six = {1, 2, 3, 4, 5, 6};
     const BadInputCase cases[] = {
@@ -266,7 +266,7 @@ TEST(BadInput, Pnm)
         Check(c);
 }
 
-TEST(BadInput, PixmapMaxValue255ShowsPureRed)
+TEST(ReaderBadInput, PixmapMaxValue255ShowsPureRed)
 {
     ScratchFolder dir;
     const std::string header = "P6 1 1 255\n";
@@ -293,7 +293,7 @@ Bytes MakePcd(size_t size, int dataOffset, int width, bool topDown)
     return b;
 }
 
-TEST(BadInput, PhotoCd)
+TEST(ReaderBadInput, PhotoCd)
 {
     struct Case {
         const char* name;
@@ -394,7 +394,7 @@ BadInputCase Tiff(const char* name, std::function<void(TiffSpec&)> edit, int32_t
     return {name, "t.tif", [edit] { TiffSpec s; edit(s); return MakeTiff(s); }, error, reds};
 }
 
-TEST(BadInput, Tiff)
+TEST(ReaderBadInput, Tiff)
 {
     const BadInputCase cases[] = {
         Tiff("well formed", [](TiffSpec&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
@@ -429,7 +429,7 @@ TEST(BadInput, Tiff)
         Check(c);
 }
 
-TEST(BadInput, TiffRowWiderThanItsWidthIsCut)
+TEST(ReaderBadInput, TiffRowWiderThanItsWidthIsCut)
 {
     // 101 grey pixels a row: 101 bytes read, written into a 104-byte DIB row.
     ScratchFolder dir;

@@ -46,7 +46,7 @@ std::string Expand(std::string text, const ScratchFolder& dir, const std::string
     return std::regex_replace(text, std::regex("\\{out\\}"), out);
 }
 
-TEST(Refusals, ShowTheMessageOfTheirCode)
+TEST(ReaderRefusals, ShowTheMessageOfTheirCode)
 {
     ScratchFolder dir;
     ASSERT_TRUE(RunTool("convert -seed 3 -size 40x30 plasma:fractal -depth 8 " + dir.Path("src.ppm")));
@@ -92,7 +92,7 @@ TEST(TiffPages, SinglePageHasNoFrameLoader)
     EXPECT_EQ(loaded.frameCount, 1);
 }
 
-TEST(FormatText, GifAndPcxDescribeThemselves)
+TEST(ReaderFormatText, GifAndPcxDescribeThemselves)
 {
     ScratchFolder dir;
     ASSERT_TRUE(RunTool("convert -size 4x4 xc:red " + dir.Path("a.gif")));
@@ -103,7 +103,7 @@ TEST(FormatText, GifAndPcxDescribeThemselves)
 
 // Reduced-size loads: GIF, PCX and TIFF reduce after decoding, PNM while decoding; all end at
 // the screen box's size (the copy made after decoding may round one pixel down).
-TEST(ReducedLoads, FitTheScreenBox)
+TEST(ReaderReducedLoads, FitTheScreenBox)
 {
     ScratchFolder dir;
     const char* files[] = {"big.gif", "big.pcx", "big.tif", "big.ppm"};

@@ -172,8 +172,9 @@ TEST(FrameDecoderTest, BadFramesAreRefusedWithoutWritingOutsideTheFrame)
             GuardedFrame out(decoder.OutputBytes(bgr24), 0x33);
             const bool decoded = decoder.Decode(bad.frame.data(), bad.frame.size(), out.data.data(), bgr24);
             EXPECT_TRUE(out.GuardIntact()) << bad.name;
-            if (std::string(bad.name) != "cinepak_strip_beyond_frame")
+            if (std::string(bad.name) != "cinepak_strip_beyond_frame") {
                 EXPECT_FALSE(decoded) << bad.name << (bgr24 ? " 24-bit" : " 16-bit");
+            }
         }
     }
 }

@@ -1,0 +1,7 @@
+#include "fuzz/imaging/reader_fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzBuiltinLoad(u"fuzz.bmp", data, size);
+    return 0;
+}
