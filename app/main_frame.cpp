@@ -4,6 +4,7 @@
 #include "app/private_messages.h"
 #include "app/tool_bar_configurations.h"
 #include "app/tool_bar_image_list.h"
+#include "framework/show_help.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/menu.h"
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr int kTooltipChars = 32;
+constexpr UINT ID_HELP = 17025;
+constexpr UINT ID_FILE_MENU_BUTTON = 17500;
+constexpr int kRecentFilesPosition = 15;  // the "Recent files" pop-up in the File pop-up
+constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
 constexpr int kMaxMenuItems = 256;
 constexpr UINT IDB_SPLASH = 8801;
 constexpr int kVideoPauseImage = 10;
@@ -27,10 +32,9 @@ constexpr int kVideoLastFrameDisabledImage = 5;
 MainFrame::MainFrame(const std::u16string& commandLine)
 {
     LoadSettings(&settings_);
+    currentFile_ = settings_.currentFile;
     if (!commandLine.empty()) {
-        const size_t length = std::min<size_t>(commandLine.size(), MAX_PATH - 1);
-        std::copy_n(commandLine.data(), length, settings_.currentFile);
-        settings_.currentFile[length] = 0;
+        currentFile_ = commandLine;
         startedWithoutFile_ = false;
     }
 }
@@ -84,7 +88,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     case WM_DESTROY:
-        OnDestroy();
+        SaveAllSettings();
         return FrameWindow::WindowProcedure(message, wParam, lParam);
     default:
         return FrameWindow::WindowProcedure(message, wParam, lParam);
@@ -119,8 +123,14 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         MessageBeep(MB_ICONASTERISK_SOUND);
         return TRUE;
     }
+    if (id >= recentFiles_.FirstCommandId() && id < recentFiles_.FirstCommandId() + kRecentFileCount)
+        return OpenRecentFile(id) ? TRUE : FALSE;
     if (id == ID_FULL_SCREEN) {
         if (QueryCommandState(id) == 1) ApplyShellMode(!fullScreen_);
+        return TRUE;
+    }
+    if (id == ID_HELP) {
+        ShowHelp(window_, kHelpDocument, nullptr);
         return TRUE;
     }
     return FrameWindow::OnCommand(wParam, lParam);
@@ -235,6 +245,7 @@ void MainFrame::OnSetMenuBar(UINT configuration)
         CommandBar_AddButtons(bar, UINT(buttons_.size()), buttons_.data());
     }
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    AttachRecentFiles(bar, target);
     menuBarConfiguration_ = target;
     menuBar_.FitClientWindow(client_);
     if (fullScreen_ && bar) CommandBar_Show(bar, FALSE);
@@ -324,21 +335,10 @@ void MainFrame::OnOpenStoredFile()
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
-    const std::u16string file = ReadFileNameSetting();
-    const size_t length = std::min<size_t>(file.size(), MAX_PATH - 1);
-    std::copy_n(file.data(), length, settings_.currentFile);
-    settings_.currentFile[length] = 0;
+    currentFile_ = ReadFileNameSetting();
     // The image list opens the file here once it is part of the frame; the title already
     // follows what was asked for.
-    ShowTitleOf(file);
-}
-
-// Shutdown, as far as the frame holds its parts so far: the slide show, the loader, the view
-// and the image list stop before the settings are saved; the link file, the network, sound and
-// video resources, the external displays and the cleaner follow after, as they join the frame.
-void MainFrame::OnDestroy()
-{
-    SaveSettings(settings_);
+    ShowTitleOf(currentFile_);
 }
 
 // The title is the file's name; a folder pattern, which names no single picture, leaves the
@@ -365,4 +365,33 @@ BOOL NimbaloApplication::IsIdleMessage(const MSG* message)
         lastMove_ = message->pt;
     }
     return TRUE;
+}
+
+// Only the image configuration's File pop-up carries the recent files.
+void MainFrame::AttachRecentFiles(HWND bar, UINT configuration)
+{
+    HMENU file = nullptr;
+    if (bar && configuration == MENUBAR_IMAGE)
+        file = reinterpret_cast<HMENU>(SendMessage(bar, SHCMBM_GETSUBMENU, 0, ID_FILE_MENU_BUTTON));
+    recentFiles_.Attach(file ? GetSubMenu(file, kRecentFilesPosition) : nullptr, 0);
+}
+
+// The chosen entry moves to the top and becomes the file to open.
+bool MainFrame::OpenRecentFile(UINT id)
+{
+    char16_t path[MAX_PATH];
+    if (!recentFiles_.Get(id, path))
+        return false;
+    recentFiles_.Add(path);
+    currentFile_ = path;
+    ShowTitleOf(currentFile_);
+    return true;
+}
+
+void MainFrame::SaveAllSettings()
+{
+    size_t length = std::min<size_t>(currentFile_.size(), MAX_PATH - 1);
+    std::copy_n(currentFile_.begin(), length, settings_.currentFile);
+    settings_.currentFile[length] = 0;
+    SaveSettings(settings_);
 }

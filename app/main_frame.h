@@ -4,6 +4,7 @@
 
 #include "app/settings_block.h"
 #include "app/splitter.h"
+#include "framework/recent_files.h"
 #include "framework/application.h"
 #include "framework/frame_window.h"
 #include "platform/shell/menu_bar.h"
@@ -33,18 +34,22 @@ public:
     bool IsFullScreen() const { return fullScreen_; }
     bool StartedWithoutFile() const { return startedWithoutFile_; }
     UINT GetMenuBarConfiguration() const { return menuBarConfiguration_; }
-    std::u16string GetCurrentFile() const { return settings_.currentFile; }
+    const std::u16string& GetCurrentFile() const { return currentFile_; }
+    // Every persistent setting; the Options sheet edits a copy and copies it back on OK.
+    SettingsBlock& Settings() { return settings_; }
+    void SaveAllSettings();
 
 private:
     void OnShowSplash();
     void OnShowMain();
     void OnOpenStoredFile();
-    void OnDestroy();
     void OnSetMenuBar(UINT configuration);
     void OnKeyDown(WPARAM key);
     void PrepareMenu(HMENU menu, int depth);
     void ShowTitleOf(const std::u16string& path);
     void SendCommand(UINT id);
+    void AttachRecentFiles(HWND bar, UINT configuration);
+    bool OpenRecentFile(UINT id);
 
     // What the image list, the view, the strip and the slide show will answer once they are
     // part of the frame: an empty list, nothing shown, nothing running.
@@ -59,7 +64,9 @@ private:
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;
-    SettingsBlock settings_{};  // the current file first, then every other setting
+    std::u16string currentFile_;
+    SettingsBlock settings_{};
+    RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
 };
 
