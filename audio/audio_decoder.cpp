@@ -40,6 +40,19 @@ struct ModuleList {
                 return &node->module;
         return nullptr;
     }
+    // The module with the given id or, for id -1, the newest whose probe accepts the name
+    // (a module without a probe accepts every name); the chosen id is written back.
+    const Module* Pick(const char* name, int& id) const
+    {
+        if (id != -1)
+            return Find(id);
+        for (const ModuleNode<Module>* node = head.get(); node; node = node->next.get())
+            if (!node->module.probe || node->module.probe(name) == 0) {
+                id = node->id;
+                return &node->module;
+            }
+        return nullptr;
+    }
 };
 
 using Property = std::variant<std::string, int64_t>;
@@ -351,16 +364,7 @@ int InputNew(AudioDecoder* engine, const char* name, int moduleId)
 {
     if (!name || !*name)
         return AUDIO_ERR_INVALID_PARAMETER;
-    const AudioInputModule* module = nullptr;
-    if (moduleId == -1) {
-        for (const auto* node = engine->inputs.head.get(); node && !module; node = node->next.get())
-            if (!node->module.probe || node->module.probe(name) == 0) {
-                module = &node->module;
-                moduleId = node->id;
-            }
-    } else {
-        module = engine->inputs.Find(moduleId);
-    }
+    const AudioInputModule* module = engine->inputs.Pick(name, moduleId);
     if (!module)
         return AUDIO_ERR_NO_MODULE;
     if (engine->input && engine->inputModuleId == moduleId && engine->inputName == name)
@@ -433,16 +437,7 @@ int InputClose(AudioDecoder* engine)
 int OutputNew(AudioDecoder* engine, const char* name, int moduleId)
 {
     const char* device = name ? name : "";
-    const AudioOutputModule* module = nullptr;
-    if (moduleId == -1) {
-        for (const auto* node = engine->outputs.head.get(); node && !module; node = node->next.get())
-            if (!node->module.probe || node->module.probe(device) == 0) {
-                module = &node->module;
-                moduleId = node->id;
-            }
-    } else {
-        module = engine->outputs.Find(moduleId);
-    }
+    const AudioOutputModule* module = engine->outputs.Pick(device, moduleId);
     if (!module)
         return AUDIO_ERR_NO_MODULE;
     if (engine->output && engine->outputModuleId == moduleId && engine->outputName == device)
