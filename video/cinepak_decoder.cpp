@@ -1,10 +1,12 @@
 #include "video/cinepak_decoder.h"
 
 #include "video/byte_reader.h"
+#include "video/pixel_formats.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -54,9 +56,18 @@ void ReadEntry(ByteReader& in, bool grey, Entry& entry)
         entry.bgr[k][1] = Clamp(luma[k] - u / 2 - v);
         entry.bgr[k][2] = Clamp(luma[k] + 2 * v);
     }
-    for (int half = 0; half < 2; ++half)
-        for (int k = 0; k < 4; ++k)
-            std::memcpy(entry.doubled[half] + 3 * k, entry.bgr[half * 2 + (k >> 1)], 3);
+    for (int k = 0; k < 4; ++k)
+        entry.rgb565[k] = Rgb565(entry.bgr[k][2], entry.bgr[k][1], entry.bgr[k][0]);
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t* left = entry.bgr[half * 2];
+        const uint8_t* right = entry.bgr[half * 2 + 1];
+        const uint8_t doubled[12] = {left[0],  left[1],  left[2],  left[0],  left[1],  left[2],
+                                     right[0], right[1], right[2], right[0], right[1], right[2]};
+        std::memcpy(entry.doubled[half], doubled, 12);
+        const uint16_t l565 = entry.rgb565[half * 2], r565 = entry.rgb565[half * 2 + 1];
+        const uint16_t doubled565[4] = {l565, l565, r565, r565};
+        std::memcpy(entry.doubled565[half], doubled565, 8);
+    }
 }
 
 void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
@@ -79,54 +90,94 @@ void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
     }
 }
 
+// The work frame and, when given, the 5-6-5 picture painted alongside it.
 struct Frame {
     uint8_t* pixels;
+    uint16_t* out565;
     int width;
     int height;
     uint8_t* At(int x, int y) const { return pixels + (size_t(y) * width + x) * 3; }
+    uint16_t* At565(int x, int y) const { return out565 + size_t(y) * width + x; }
     bool Holds(int x, int y) const { return x + 4 <= width && y + 4 <= height; }
-    void Put(int x, int y, const uint8_t* bgr) const
+    void Put(int x, int y, const Entry& e, int k) const
     {
-        if (x < width && y < height)
-            std::memcpy(At(x, y), bgr, 3);
+        if (x >= width || y >= height)
+            return;
+        std::memcpy(At(x, y), e.bgr[k], 3);
+        if (out565)
+            *At565(x, y) = e.rgb565[k];
     }
 };
 
-// The colour of pixel (col, row) of a 4 x 4 block painted from one v1 entry, each of whose
-// pixels covers a 2 x 2 square, or from four v4 entries, one per 2 x 2 quarter.
-inline const uint8_t* V1Colour(const Entry& e, int col, int row) { return e.bgr[(row >> 1) * 2 + (col >> 1)]; }
-inline const uint8_t* V4Colour(const Entry* const quarters[4], int col, int row)
-{
-    return quarters[(row >> 1) * 2 + (col >> 1)]->bgr[(row & 1) * 2 + (col & 1)];
-}
-
-// A block on the right or bottom edge of a frame whose size is not a multiple of 4.
+// A block on the right or bottom edge of a frame whose size is not a multiple of 4. colour
+// gives the entry and which of its four pixels shows at (col, row) of the block.
 template <typename ColourOf>
 void PaintClipped(const Frame& f, int x, int y, ColourOf colour)
 {
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            f.Put(x + col, y + row, colour(col, row));
+        for (int col = 0; col < 4; ++col) {
+            const auto [entry, k] = colour(col, row);
+            f.Put(x + col, y + row, *entry, k);
+        }
 }
 
+// One v1 entry paints a whole block, each of its pixels covering a 2 x 2 square.
 void PaintV1(const Frame& f, int x, int y, const Entry& e)
 {
-    if (!f.Holds(x, y))
-        return PaintClipped(f, x, y, [&e](int col, int row) { return V1Colour(e, col, row); });
-    for (int row = 0; row < 4; ++row)
-        std::memcpy(f.At(x, y + row), e.doubled[row >> 1], 12);
+    if (!f.Holds(x, y)) {
+        return PaintClipped(f, x, y, [&e](int col, int row) {
+            return std::pair<const Entry*, int>(&e, (row >> 1) * 2 + (col >> 1));
+        });
+    }
+    const size_t stride = size_t(f.width) * 3;
+    uint8_t* p = f.At(x, y);
+    std::memcpy(p, e.doubled[0], 12);
+    std::memcpy(p + stride, e.doubled[0], 12);
+    std::memcpy(p + 2 * stride, e.doubled[1], 12);
+    std::memcpy(p + 3 * stride, e.doubled[1], 12);
+    if (!f.out565)
+        return;
+    uint16_t* q = f.At565(x, y);
+    std::memcpy(q, e.doubled565[0], 8);
+    std::memcpy(q + f.width, e.doubled565[0], 8);
+    std::memcpy(q + 2 * f.width, e.doubled565[1], 8);
+    std::memcpy(q + 3 * f.width, e.doubled565[1], 8);
 }
 
+// Four v4 entries paint the four 2 x 2 quarters of a block.
 void PaintV4(const Frame& f, int x, int y, const Entry* const quarters[4])
 {
-    if (!f.Holds(x, y))
-        return PaintClipped(f, x, y, [quarters](int col, int row) { return V4Colour(quarters, col, row); });
-    for (int row = 0; row < 4; ++row) {
-        uint8_t* p = f.At(x, y + row);
-        const int pair = (row & 1) * 2;  // the entry's top or bottom two pixels
-        std::memcpy(p, quarters[(row >> 1) * 2]->bgr[pair], 6);
-        std::memcpy(p + 6, quarters[(row >> 1) * 2 + 1]->bgr[pair], 6);
+    if (!f.Holds(x, y)) {
+        return PaintClipped(f, x, y, [quarters](int col, int row) {
+            return std::pair<const Entry*, int>(quarters[(row >> 1) * 2 + (col >> 1)], (row & 1) * 2 + (col & 1));
+        });
     }
+    const Entry& tl = *quarters[0];
+    const Entry& tr = *quarters[1];
+    const Entry& bl = *quarters[2];
+    const Entry& br = *quarters[3];
+    const size_t stride = size_t(f.width) * 3;
+    uint8_t* p = f.At(x, y);
+    std::memcpy(p, tl.bgr[0], 6);  // an entry's top two pixels, then its bottom two
+    std::memcpy(p + 6, tr.bgr[0], 6);
+    std::memcpy(p + stride, tl.bgr[2], 6);
+    std::memcpy(p + stride + 6, tr.bgr[2], 6);
+    std::memcpy(p + 2 * stride, bl.bgr[0], 6);
+    std::memcpy(p + 2 * stride + 6, br.bgr[0], 6);
+    std::memcpy(p + 3 * stride, bl.bgr[2], 6);
+    std::memcpy(p + 3 * stride + 6, br.bgr[2], 6);
+    if (!f.out565)
+        return;
+    uint16_t* q = f.At565(x, y);
+    const size_t w = size_t(f.width);
+    std::memcpy(q, tl.rgb565, 4);
+    std::memcpy(q + 2, tr.rgb565, 4);
+    std::memcpy(q + w, tl.rgb565 + 2, 4);
+    std::memcpy(q + w + 2, tr.rgb565 + 2, 4);
+    std::memcpy(q + 2 * w, bl.rgb565, 4);
+    std::memcpy(q + 2 * w + 2, br.rgb565, 4);
+    std::memcpy(q + 3 * w, bl.rgb565 + 2, 4);
+    std::memcpy(q + 3 * w + 2, br.rgb565 + 2, 4);
 }
 
 struct StripArea {
@@ -208,7 +259,7 @@ bool CinepakDecoder::Allocate(int width, int height)
     return true;
 }
 
-bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size)
+bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size, uint16_t* out565)
 {
     if (work_.empty())
         return false;
@@ -221,7 +272,7 @@ bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size)
     // Bit 0 of the flags: every strip brings its own codebooks; otherwise a strip after the
     // first starts from the codebooks its predecessor ended with.
     const bool own_codebooks = flags & 0x01;
-    const Frame frame{work_.data(), width_, height_};
+    const Frame frame{work_.data(), out565, width_, height_};
     int previous_bottom = 0;
     for (int i = 0; i < strip_count; ++i) {
         if (in.Remaining() < kStripHeaderBytes)
