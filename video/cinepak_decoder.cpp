@@ -41,23 +41,22 @@ struct FlagBits {
     }
 };
 
-void ReadEntry(ByteReader& in, bool grey, Entry& entry)
+// bytes: four luma values, then (unless grey) the signed u and v shared by the four pixels.
+void ReadEntry(const uint8_t* bytes, bool grey, bool v1, Entry& entry)
 {
-    int luma[4];
-    for (int& y : luma)
-        y = in.U8();
-    int u = 0, v = 0;
-    if (!grey) {
-        u = int8_t(in.U8());
-        v = int8_t(in.U8());
-    }
+    const int u = grey ? 0 : int8_t(bytes[4]);
+    const int v = grey ? 0 : int8_t(bytes[5]);
+    const int to_blue = 2 * u, to_green = -(u / 2) - v, to_red = 2 * v;
     for (int k = 0; k < 4; ++k) {
-        entry.bgr[k][0] = Clamp(luma[k] + 2 * u);
-        entry.bgr[k][1] = Clamp(luma[k] - u / 2 - v);
-        entry.bgr[k][2] = Clamp(luma[k] + 2 * v);
+        const int luma = bytes[k];
+        const uint8_t blue = Clamp(luma + to_blue), green = Clamp(luma + to_green), red = Clamp(luma + to_red);
+        entry.bgr[k][0] = blue;
+        entry.bgr[k][1] = green;
+        entry.bgr[k][2] = red;
+        entry.rgb565[k] = Rgb565(red, green, blue);
     }
-    for (int k = 0; k < 4; ++k)
-        entry.rgb565[k] = Rgb565(entry.bgr[k][2], entry.bgr[k][1], entry.bgr[k][0]);
+    if (!v1)
+        return;  // only v1 blocks paint doubled pixels
     for (int half = 0; half < 2; ++half) {
         const uint8_t* left = entry.bgr[half * 2];
         const uint8_t* right = entry.bgr[half * 2 + 1];
@@ -70,7 +69,7 @@ void ReadEntry(ByteReader& in, bool grey, Entry& entry)
     }
 }
 
-void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
+void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book, bool v1)
 {
     const bool selective = id & 0x01;
     const bool grey = id & 0x04;
@@ -84,9 +83,10 @@ void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book)
             if (!present)
                 continue;
         }
-        if (chunk.Remaining() < entry_bytes)
+        const uint8_t* bytes = chunk.Read(entry_bytes);
+        if (!bytes)
             return;
-        ReadEntry(chunk, grey, book[i]);
+        ReadEntry(bytes, grey, v1, book[i]);
     }
 }
 
@@ -184,33 +184,51 @@ struct StripArea {
     int left, top, right, bottom;
 };
 
+// The vector chunk is read through a plain pointer: every read is checked against the end
+// once, for the whole flag word or block index group it takes.
 bool DecodeVectors(ByteReader chunk, uint8_t id, const Codebooks& books, const StripArea& area, const Frame& frame)
 {
     const bool selective = id & 0x01;  // a flag bit per block: 0 keeps the previous picture
     const bool v1_only = id & 0x02;    // otherwise a flag bit per block chooses v1 or v4
-    FlagBits bits;
+    const size_t size = chunk.Remaining();
+    const uint8_t* in = chunk.Read(size);
+    const uint8_t* const end = in + size;
+    uint32_t flags = 0;
+    uint32_t mask = 0;
+    // The next flag bit, most significant first from 32-bit words; false when none is left.
+    auto next_flag = [&](bool& bit) {
+        mask >>= 1;
+        if (!mask) {
+            if (end - in < 4)
+                return false;
+            flags = uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];
+            in += 4;
+            mask = 0x80000000u;
+        }
+        bit = (flags & mask) != 0;
+        return true;
+    };
     for (int y = area.top; y < area.bottom; y += 4) {
         for (int x = area.left; x < area.right; x += 4) {
             bool bit = true;
             if (selective) {
-                if (!bits.Next(chunk, bit))
+                if (!next_flag(bit))
                     return false;
                 if (!bit)
                     continue;
             }
             bool use_v4 = false;
-            if (!v1_only && !bits.Next(chunk, use_v4))
+            if (!v1_only && !next_flag(use_v4))
                 return false;
             if (!use_v4) {
-                if (chunk.Remaining() < 1)
+                if (end - in < 1)
                     return false;
-                PaintV1(frame, x, y, books.v1[chunk.U8()]);
+                PaintV1(frame, x, y, books.v1[*in++]);
             } else {
-                if (chunk.Remaining() < 4)
+                if (end - in < 4)
                     return false;
-                const Entry* quarters[4];
-                for (auto& q : quarters)
-                    q = &books.v4[chunk.U8()];
+                const Entry* const quarters[4] = {&books.v4[in[0]], &books.v4[in[1]], &books.v4[in[2]], &books.v4[in[3]]};
+                in += 4;
                 PaintV4(frame, x, y, quarters);
             }
         }
@@ -227,9 +245,9 @@ bool DecodeStrip(ByteReader strip, Codebooks& books, const StripArea& area, cons
             return false;
         ByteReader chunk = strip.Take(size - kChunkHeaderBytes);
         if (id >= kChunkV4First && id <= kChunkV4Last && !(id & 0x02))
-            DecodeCodebook(chunk, id, books.v4);
+            DecodeCodebook(chunk, id, books.v4, false);
         else if (id >= kChunkV1First && id <= kChunkV1Last && (id & 0x02))
-            DecodeCodebook(chunk, id, books.v1);
+            DecodeCodebook(chunk, id, books.v1, true);
         else if (id >= kChunkVectorsFirst && id <= kChunkVectorsLast)
             return DecodeVectors(chunk, id, books, area, frame);
     }
