@@ -4,6 +4,8 @@
 #include "video/pixel_formats.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -144,6 +146,45 @@ void PaintV1(const Frame& f, int x, int y, const Entry& e)
     std::memcpy(q + 3 * f.width, e.doubled565[1], 8);
 }
 
+// Two pixels of left, then the same two of right (pixel pair first and first + 1): one
+// 12-byte row of a v4 block, stored as 8 + 4 bytes. The 8-byte read of left runs 2 bytes past
+// its pair, which stays inside the entry.
+static_assert(offsetof(Entry, bgr) == 0 && sizeof(Entry) >= 14);
+inline void StorePairs(uint8_t* p, const Entry& left, const Entry& right, int first)
+{
+    const uint8_t* l = reinterpret_cast<const uint8_t*>(&left) + 3 * first;
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(&right) + 3 * first;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t head;
+        uint16_t joint;
+        uint32_t tail;
+        std::memcpy(&head, l, 8);
+        std::memcpy(&joint, r, 2);
+        std::memcpy(&tail, r + 2, 4);
+        head = (head & 0xFFFFFFFFFFFFull) | uint64_t(joint) << 48;
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + 8, &tail, 4);
+    } else {
+        std::memcpy(p, l, 6);
+        std::memcpy(p + 6, r, 6);
+    }
+}
+
+// The same row of a v4 block in 5-6-5 words, as one 8-byte store.
+inline void StorePairs565(uint16_t* q, const Entry& left, const Entry& right, int first)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t l, r;
+        std::memcpy(&l, left.rgb565 + first, 4);
+        std::memcpy(&r, right.rgb565 + first, 4);
+        const uint64_t row = l | uint64_t(r) << 32;
+        std::memcpy(q, &row, 8);
+    } else {
+        std::memcpy(q, left.rgb565 + first, 4);
+        std::memcpy(q + 2, right.rgb565 + first, 4);
+    }
+}
+
 // Four v4 entries paint the four 2 x 2 quarters of a block.
 void PaintV4(const Frame& f, int x, int y, const Entry* const quarters[4])
 {
@@ -158,26 +199,18 @@ void PaintV4(const Frame& f, int x, int y, const Entry* const quarters[4])
     const Entry& br = *quarters[3];
     const size_t stride = size_t(f.width) * 3;
     uint8_t* p = f.At(x, y);
-    std::memcpy(p, tl.bgr[0], 6);  // an entry's top two pixels, then its bottom two
-    std::memcpy(p + 6, tr.bgr[0], 6);
-    std::memcpy(p + stride, tl.bgr[2], 6);
-    std::memcpy(p + stride + 6, tr.bgr[2], 6);
-    std::memcpy(p + 2 * stride, bl.bgr[0], 6);
-    std::memcpy(p + 2 * stride + 6, br.bgr[0], 6);
-    std::memcpy(p + 3 * stride, bl.bgr[2], 6);
-    std::memcpy(p + 3 * stride + 6, br.bgr[2], 6);
+    StorePairs(p, tl, tr, 0);  // the entries' top two pixels, then their bottom two
+    StorePairs(p + stride, tl, tr, 2);
+    StorePairs(p + 2 * stride, bl, br, 0);
+    StorePairs(p + 3 * stride, bl, br, 2);
     if (!f.out565)
         return;
     uint16_t* q = f.At565(x, y);
     const size_t w = size_t(f.width);
-    std::memcpy(q, tl.rgb565, 4);
-    std::memcpy(q + 2, tr.rgb565, 4);
-    std::memcpy(q + w, tl.rgb565 + 2, 4);
-    std::memcpy(q + w + 2, tr.rgb565 + 2, 4);
-    std::memcpy(q + 2 * w, bl.rgb565, 4);
-    std::memcpy(q + 2 * w + 2, br.rgb565, 4);
-    std::memcpy(q + 3 * w, bl.rgb565 + 2, 4);
-    std::memcpy(q + 3 * w + 2, br.rgb565 + 2, 4);
+    StorePairs565(q, tl, tr, 0);
+    StorePairs565(q + w, tl, tr, 2);
+    StorePairs565(q + 2 * w, bl, br, 0);
+    StorePairs565(q + 3 * w, bl, br, 2);
 }
 
 struct StripArea {
