@@ -13,6 +13,7 @@
 namespace {
 
 using Entry = CinepakDecoder::Entry;
+using V1Entry = CinepakDecoder::V1Entry;
 using Codebooks = CinepakDecoder::Codebooks;
 
 // Chunk ids inside a strip. Bit 0 marks a selective update (flag words say which entries or
@@ -44,7 +45,7 @@ struct FlagBits {
 };
 
 // bytes: four luma values, then (unless grey) the signed u and v shared by the four pixels.
-void ReadEntry(const uint8_t* bytes, bool grey, bool v1, Entry& entry)
+void ReadEntry(const uint8_t* bytes, bool grey, Entry& entry)
 {
     const int u = grey ? 0 : int8_t(bytes[4]);
     const int v = grey ? 0 : int8_t(bytes[5]);
@@ -57,21 +58,25 @@ void ReadEntry(const uint8_t* bytes, bool grey, bool v1, Entry& entry)
         entry.bgr[k][2] = red;
         entry.rgb565[k] = Rgb565(red, green, blue);
     }
-    if (!v1)
-        return;  // only v1 blocks paint doubled pixels
+}
+
+void ReadEntry(const uint8_t* bytes, bool grey, V1Entry& entry)
+{
+    ReadEntry(bytes, grey, entry.colours);
     for (int half = 0; half < 2; ++half) {
-        const uint8_t* left = entry.bgr[half * 2];
-        const uint8_t* right = entry.bgr[half * 2 + 1];
+        const uint8_t* left = entry.colours.bgr[half * 2];
+        const uint8_t* right = entry.colours.bgr[half * 2 + 1];
         const uint8_t doubled[12] = {left[0],  left[1],  left[2],  left[0],  left[1],  left[2],
                                      right[0], right[1], right[2], right[0], right[1], right[2]};
         std::memcpy(entry.doubled[half], doubled, 12);
-        const uint16_t l565 = entry.rgb565[half * 2], r565 = entry.rgb565[half * 2 + 1];
+        const uint16_t l565 = entry.colours.rgb565[half * 2], r565 = entry.colours.rgb565[half * 2 + 1];
         const uint16_t doubled565[4] = {l565, l565, r565, r565};
         std::memcpy(entry.doubled565[half], doubled565, 8);
     }
 }
 
-void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book, bool v1)
+template <typename BookEntry>
+void DecodeCodebook(ByteReader chunk, uint8_t id, BookEntry* book)
 {
     const bool selective = id & 0x01;
     const bool grey = id & 0x04;
@@ -88,7 +93,7 @@ void DecodeCodebook(ByteReader chunk, uint8_t id, Entry* book, bool v1)
         const uint8_t* bytes = chunk.Read(entry_bytes);
         if (!bytes)
             return;
-        ReadEntry(bytes, grey, v1, book[i]);
+        ReadEntry(bytes, grey, book[i]);
     }
 }
 
@@ -124,11 +129,11 @@ void PaintClipped(const Frame& f, int x, int y, ColourOf colour)
 }
 
 // One v1 entry paints a whole block, each of its pixels covering a 2 x 2 square.
-void PaintV1(const Frame& f, int x, int y, const Entry& e)
+void PaintV1(const Frame& f, int x, int y, const V1Entry& e)
 {
     if (!f.Holds(x, y)) {
         return PaintClipped(f, x, y, [&e](int col, int row) {
-            return std::pair<const Entry*, int>(&e, (row >> 1) * 2 + (col >> 1));
+            return std::pair<const Entry*, int>(&e.colours, (row >> 1) * 2 + (col >> 1));
         });
     }
     const size_t stride = size_t(f.width) * 3;
@@ -278,9 +283,9 @@ bool DecodeStrip(ByteReader strip, Codebooks& books, const StripArea& area, cons
             return false;
         ByteReader chunk = strip.Take(size - kChunkHeaderBytes);
         if (id >= kChunkV4First && id <= kChunkV4Last && !(id & 0x02))
-            DecodeCodebook(chunk, id, books.v4, false);
+            DecodeCodebook(chunk, id, books.v4);
         else if (id >= kChunkV1First && id <= kChunkV1Last && (id & 0x02))
-            DecodeCodebook(chunk, id, books.v1, true);
+            DecodeCodebook(chunk, id, books.v1);
         else if (id >= kChunkVectorsFirst && id <= kChunkVectorsLast)
             return DecodeVectors(chunk, id, books, area, frame);
     }
