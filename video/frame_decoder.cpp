@@ -47,11 +47,18 @@ bool FrameDecoder::AllocateWorkFrame(size_t pixels)
         return true;
     if (pixels < size_t(width_) * height_)
         return false;
+    cinepak_shown_in_ = nullptr;
     return cinepak_.Allocate(width_, height_);
 }
 
 bool FrameDecoder::DecodeCinepak(const uint8_t* frame, size_t length, uint8_t* out, bool bgr24)
 {
+    // A 5-6-5 buffer that already shows the work frame only needs the blocks this frame
+    // paints; they go into it as they go into the work frame, failed frame or not.
+    uint16_t* out565 = reinterpret_cast<uint16_t*>(out);
+    if (!bgr24 && out565 == cinepak_shown_in_)
+        return cinepak_.DecodeFrame(frame, length, out565);
+    cinepak_shown_in_ = nullptr;
     if (!cinepak_.DecodeFrame(frame, length))
         return false;
     const uint8_t* work = cinepak_.WorkFrame();
@@ -61,9 +68,11 @@ bool FrameDecoder::DecodeCinepak(const uint8_t* frame, size_t length, uint8_t* o
         if (bgr24) {
             std::memcpy(out + size_t(height_ - 1 - row) * row_bytes, src, row_bytes);
         } else {
-            Bgr24RowTo565(src, reinterpret_cast<uint16_t*>(out) + size_t(row) * width_, width_);
+            Bgr24RowTo565(src, out565 + size_t(row) * width_, width_);
         }
     }
+    if (!bgr24)
+        cinepak_shown_in_ = out565;
     return true;
 }
 
@@ -114,6 +123,7 @@ void FrameDecoder::Release()
     codecs_.Unload();
     mjpeg_.Close();
     cinepak_.Allocate(0, 0);
+    cinepak_shown_in_ = nullptr;
     msvideo1_frame_.clear();
     msvideo1_frame_.shrink_to_fit();
     prepared_ = false;

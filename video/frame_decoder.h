@@ -57,6 +57,7 @@ private:
     std::array<uint32_t, 256> palette32_{};
     std::array<uint16_t, 256> palette565_{};
     CinepakDecoder cinepak_;
+    uint16_t* cinepak_shown_in_ = nullptr;  // the 5-6-5 buffer last given the whole work frame
     MjpegDecoder mjpeg_;
     CodecsBridge codecs_;
     std::vector<uint16_t> msvideo1_frame_;  // keeps Video 1's previous picture for 24-bit output

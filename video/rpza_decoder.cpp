@@ -3,6 +3,12 @@
 #include "video/byte_reader.h"
 #include "video/frame_sink.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint8_t kChunkMarker = 0xE1;
@@ -85,6 +91,82 @@ void SixteenColours(const Sink& sink, ByteReader& in, const BlockCursor& at, uin
     pixels[0] = Sink::From555(first);
     for (int i = 1; i < 16; ++i, rest += 2)
         pixels[i] = Sink::From555(uint16_t((rest[0] << 8 | rest[1]) & 0x7FFF));
+    PaintBlock(sink, at, [&](int px, int py) { return pixels[py * 4 + px]; });
+}
+
+// 5-6-5 output gets its own painters: a block wholly inside the frame is four 8-byte row
+// stores from one origin pointer; only edge blocks go pixel by pixel through PaintBlock.
+uint16_t* WholeBlockOrigin(const Sink565& sink, const BlockCursor& at)
+{
+    if (at.x + 4 > sink.width || at.y + 4 > sink.height)
+        return nullptr;
+    return sink.frame + size_t(at.y) * sink.width + at.x;
+}
+
+inline void StoreRow(uint16_t* row, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    const uint16_t pixels[4] = {a, b, c, d};
+    std::memcpy(row, pixels, sizeof pixels);
+}
+
+void Fill(const Sink565& sink, const BlockCursor& at, uint16_t colour)
+{
+    uint16_t* row = WholeBlockOrigin(sink, at);
+    if (!row)
+        return PaintBlock(sink, at, [colour](int, int) { return colour; });
+    for (int py = 0; py < 4; ++py, row += sink.width)
+        StoreRow(row, colour, colour, colour, colour);
+}
+
+void FourColours(const Sink565& sink, ByteReader& in, const BlockCursor& at, const uint16_t colours[4])
+{
+    const uint8_t* rows = in.Read(4);
+    if (!rows)
+        return;
+    uint16_t* row = WholeBlockOrigin(sink, at);
+    if (!row)
+        return PaintBlock(sink, at, [&](int px, int py) { return colours[(rows[py] >> (6 - 2 * px)) & 3]; });
+    for (int py = 0; py < 4; ++py, row += sink.width) {
+        const uint8_t bits = rows[py];
+        StoreRow(row, colours[bits >> 6], colours[(bits >> 4) & 3], colours[(bits >> 2) & 3], colours[bits & 3]);
+    }
+}
+
+inline uint16_t Read565(const uint8_t* be555) { return Rgb555To565(uint16_t((be555[0] << 8 | be555[1]) & 0x7FFF)); }
+
+// Sixteen big-endian 15-bit colours, row by row, to 5-6-5 rows of the block.
+void StoreSixteen565(const uint8_t* words, uint16_t* row, int stride)
+{
+#if defined(__SSE2__)
+    for (int half = 0; half < 2; ++half, words += 16) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        c = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(c, 8), _mm_srli_epi16(c, 8)), _mm_set1_epi16(0x7FFF));
+        c = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(c, _mm_set1_epi16(0x7FE0)), 1), _mm_and_si128(c, _mm_set1_epi16(0x1F)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row), c);
+        row += stride;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_unpackhi_epi64(c, c));
+        row += stride;
+    }
+#else
+    for (int py = 0; py < 4; ++py, row += stride, words += 8)
+        StoreRow(row, Read565(words), Read565(words + 2), Read565(words + 4), Read565(words + 6));
+#endif
+}
+
+// `first` arrived as the two bytes just before the other fifteen colours, so the block's
+// sixteen colours lie together in the frame from rest - 2.
+void SixteenColours(const Sink565& sink, ByteReader& in, const BlockCursor& at, uint16_t first)
+{
+    const uint8_t* rest = in.Read(30);
+    if (!rest)
+        return;
+    uint16_t* row = WholeBlockOrigin(sink, at);
+    if (row)
+        return StoreSixteen565(rest - 2, row, sink.width);
+    uint16_t pixels[16];
+    pixels[0] = Rgb555To565(first);
+    for (int i = 1; i < 16; ++i)
+        pixels[i] = Read565(rest + 2 * (i - 1));
     PaintBlock(sink, at, [&](int px, int py) { return pixels[py * 4 + px]; });
 }
 

@@ -193,6 +193,46 @@ TEST(FrameDecoderTest, CinepakFrameWithTooManyStripsLeavesThePreviousPicture)
     EXPECT_TRUE(decoder.Decode(allowed.data(), allowed.size(), out.data.data(), false));
 }
 
+// One strip over an 8 x 8 frame: a key frame painting all four blocks from v1 entry 0 of the
+// given luma, or (luma < 0) a frame whose selective vectors keep every block.
+Bytes CinepakEightByEight(int luma)
+{
+    Bytes chunks;
+    if (luma >= 0) {
+        const uint8_t y = uint8_t(luma);
+        chunks = {0x22, 0, 0, 10, y, y, y, y, 10, 0xEC, 0x32, 0, 0, 8, 0, 0, 0, 0};
+    } else {
+        chunks = {0x31, 0, 0, 8, 0, 0, 0, 0};
+    }
+    Bytes f = {0, 0, 0, 0, 0, 8, 0, 8, 0, 1, 0x10, 0, 0, uint8_t(12 + chunks.size()), 0, 0, 0, 0, 0, 8, 0, 8};
+    f.insert(f.end(), chunks.begin(), chunks.end());
+    return f;
+}
+
+// Playback paints Cinepak blocks straight into the buffer that showed the previous frame;
+// a frame going into another buffer, or after a still, must still bring the whole picture.
+TEST(FrameDecoderTest, CinepakFrameIntoAnotherBufferBringsTheWholePicture)
+{
+    FrameDecoder decoder;
+    int w = 8, h = 8;
+    ASSERT_TRUE(decoder.Prepare(Code("CVID"), w, h, 24, nullptr, nullptr));
+    ASSERT_TRUE(decoder.AllocateWorkFrame(64));
+    const Bytes bright = CinepakEightByEight(200), dark = CinepakEightByEight(40), keep = CinepakEightByEight(-1);
+    GuardedFrame first(128, 0x33), second(128, 0x33), still(192, 0x33);
+    ASSERT_TRUE(decoder.Decode(bright.data(), bright.size(), first.data.data(), false));
+    ASSERT_TRUE(decoder.Decode(keep.data(), keep.size(), first.data.data(), false));
+    const Bytes bright565 = first.Frame();
+    EXPECT_NE(bright565, Bytes(128, 0x33));
+    ASSERT_TRUE(decoder.Decode(keep.data(), keep.size(), second.data.data(), false));
+    EXPECT_EQ(second.Frame(), bright565);
+    ASSERT_TRUE(decoder.Decode(dark.data(), dark.size(), still.data.data(), true));
+    ASSERT_TRUE(decoder.Decode(keep.data(), keep.size(), second.data.data(), false));
+    EXPECT_NE(second.Frame(), bright565);
+    ASSERT_TRUE(decoder.Decode(dark.data(), dark.size(), first.data.data(), false));
+    EXPECT_EQ(first.Frame(), second.Frame());
+    EXPECT_TRUE(first.GuardIntact() && second.GuardIntact() && still.GuardIntact());
+}
+
 TEST(FrameDecoderTest, MotionJpegOfAnotherSizeIsRefused)
 {
     const std::string path = clip_fixture::MakeClip("mjpeg_size.avi", 64, 48, 1, "-c:v mjpeg");
