@@ -82,6 +82,9 @@ void PlayLoop(Session& s)
             return;
         }
         if (!s.repeat) {
+            // The clip counts as played only once the device has sounded its last buffer, so a
+            // caller that stops it then does not cut off the end.
+            OutputControl(s.engine, OUTPUT_DRAIN);
             PlaySound(nullptr, nullptr, 0);
             s.playing = 0;
             return;
