@@ -297,7 +297,9 @@ void SetNotification(AudioDecoder* engine, AudioNotification callback, void* use
     engine->notifyUser = user;
 }
 
-int RegisterInputModule(AudioDecoder* engine, const AudioInputModule* m)
+// The operations every input and output module must offer.
+template <typename Module>
+int CheckStreamModule(AudioDecoder* engine, const Module* m)
 {
     if (!m)
         return AUDIO_ERR_INVALID_PARAMETER;
@@ -309,6 +311,13 @@ int RegisterInputModule(AudioDecoder* engine, const AudioInputModule* m)
         return InternalError(engine, "null 'open' method in module");
     if (!m->close)
         return InternalError(engine, "null 'close' method in module");
+    return AUDIO_OK;
+}
+
+int RegisterInputModule(AudioDecoder* engine, const AudioInputModule* m)
+{
+    if (const int result = CheckStreamModule(engine, m); result != AUDIO_OK)
+        return result;
     if (!m->read)
         return InternalError(engine, "null 'read' method in module");
     return engine->inputs.Add(*m);
@@ -316,16 +325,8 @@ int RegisterInputModule(AudioDecoder* engine, const AudioInputModule* m)
 
 int RegisterOutputModule(AudioDecoder* engine, const AudioOutputModule* m)
 {
-    if (!m)
-        return AUDIO_ERR_INVALID_PARAMETER;
-    if (!ClassMatches(m->classWord))
-        return AUDIO_ERR_CLASS_MISMATCH;
-    if (!m->create || !m->destroy)
-        return InternalError(engine, "null 'new' method in module");
-    if (!m->open)
-        return InternalError(engine, "null 'open' method in module");
-    if (!m->close)
-        return InternalError(engine, "null 'close' method in module");
+    if (const int result = CheckStreamModule(engine, m); result != AUDIO_OK)
+        return result;
     if (!m->write)
         return InternalError(engine, "null 'write' method in module");
     return engine->outputs.Add(*m);
