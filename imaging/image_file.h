@@ -23,8 +23,8 @@ public:
 };
 
 // Opens an existing regular file for reading; null when it cannot be opened.
-// TODO(platform fs): route through the device file system once it has landed; until then the
-// path is a host path in UTF-16.
+// The path is a host path in UTF-16: the tool and the tests name host files, and the callers
+// that hold device paths (the image list, albums) translate them before they get here.
 std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path);
 
 // Bytes in memory seen as a file; the bytes must outlive the object.
