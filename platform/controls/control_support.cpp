@@ -19,6 +19,13 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int fallback)
 
 HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
+LRESULT StoreControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
+{
+    font = reinterpret_cast<HFONT>(wParam);
+    if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
 std::u16string WindowTextOf(HWND hwnd)
 {
     const int length = GetWindowTextLength(hwnd);

@@ -57,6 +57,8 @@ void NotifyParent(HWND control, WORD code);
 HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int fallback);
 // The control's font (WM_SETFONT) or the system font.
 HFONT ControlFont(HFONT font);
+// WM_SETFONT of every control: keeps the font and repaints when the sender asks for it.
+LRESULT StoreControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam);
 std::u16string WindowTextOf(HWND hwnd);
 // Registers one control class with room for its state.
 void RegisterControlClass(const char16_t* name, WNDPROC procedure);

@@ -274,9 +274,7 @@ LRESULT EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return StoreControlFont(hwnd, s.font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s.font);
     case WM_SETTEXT:

@@ -118,9 +118,7 @@ LRESULT TabProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return StoreControlFont(hwnd, s.font, wParam, lParam);
     case WM_LBUTTONDOWN: {
         Layout(hwnd, s);
         const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
