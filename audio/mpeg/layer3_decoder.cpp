@@ -6,6 +6,7 @@
 
 #include "audio/mpeg/layer3_band_tables.h"
 #include "audio/mpeg/layer3_huffman.h"
+#include "audio/mpeg/layer3_stereo.h"
 #include "audio/mpeg/mpeg_bit_reader.h"
 #include "audio/mpeg/mpeg_crc.h"
 
@@ -147,153 +148,6 @@ void ReduceAliasing(const Layer3Granule& g, Layer3ChannelSpectrum* s)
         s->nonzeroEnd = std::min(576, std::max(s->nonzeroEnd, 18 * borders + 8));
 }
 
-// Intensity stereo gains (left, right) for one band position.
-struct IntensityGains {
-    float left, right;
-};
-
-IntensityGains Mpeg1IntensityGains(int position)
-{
-    if (position == 6)
-        return {1.0f, 0.0f};
-    const double ratio = std::tan(position * M_PI / 12.0);
-    return {float(ratio / (1.0 + ratio)), float(1.0 / (1.0 + ratio))};
-}
-
-IntensityGains LsfIntensityGains(int position, bool halfSteps)
-{
-    const double base = halfSteps ? std::sqrt(0.5) : std::pow(2.0, -0.25);
-    if (position == 0)
-        return {1.0f, 1.0f};
-    if (position & 1)
-        return {float(std::pow(base, (position + 1) / 2)), 1.0f};
-    return {1.0f, float(std::pow(base, position / 2))};
-}
-
-struct StereoContext {
-    const MpegFrameHeader& header;
-    const Layer3Granule& right;   // granule info of the right channel
-    const Layer3Scalefactors& rightFactors;
-    bool midSide;
-    bool intensity;
-    float* left;
-    float* rightLines;
-};
-
-void MidSide(float* left, float* right, int from, int to)
-{
-    const float k = float(M_SQRT1_2);
-    for (int i = from; i < to; ++i) {
-        const float m = left[i];
-        const float s = right[i];
-        left[i] = (m + s) * k;
-        right[i] = (m - s) * k;
-    }
-}
-
-// One band span of the right channel above its last non-zero line: intensity stereo, unless
-// its position is the illegal one, where mid/side (if on) applies instead.
-void StereoBand(const StereoContext& c, int from, int to, int position, int illegalPosition)
-{
-    // MPEG-1 positions run 0..6; a factor field wide enough for more holds no position.
-    if (position >= illegalPosition) {
-        if (c.midSide)
-            MidSide(c.left, c.rightLines, from, to);
-        return;
-    }
-    IntensityGains gains;
-    if (c.header.IsLowSamplingFrequency())
-        gains = LsfIntensityGains(position, c.right.scalefacCompress & 1);
-    else
-        gains = Mpeg1IntensityGains(position);
-    for (int i = from; i < to; ++i) {
-        const float value = c.left[i];
-        c.left[i] = value * gains.left;
-        c.rightLines[i] = value * gains.right;
-    }
-}
-
-bool AnyNonzero(const float* lines, int from, int to)
-{
-    for (int i = from; i < to; ++i)
-        if (lines[i] != 0.0f)
-            return true;
-    return false;
-}
-
-void IntensityLongBands(const StereoContext& c, const Layer3BandEdges& bands, int bandTo)
-{
-    int lastBand = -1;   // the right channel's highest band with a non-zero line
-    for (int band = bandTo - 1; band >= 0; --band)
-        if (AnyNonzero(c.rightLines, bands.longEdge[band], bands.longEdge[band + 1])) {
-            lastBand = band;
-            break;
-        }
-    for (int band = 0; band < bandTo; ++band) {
-        const int from = bands.longEdge[band];
-        const int to = bands.longEdge[band + 1];
-        if (band <= lastBand) {
-            if (c.midSide)
-                MidSide(c.left, c.rightLines, from, to);
-            continue;
-        }
-        // The last band has no factor of its own and takes its neighbour's position.
-        const int source = std::min(band, 20);
-        StereoBand(c, from, to, c.rightFactors.longBand[source], c.rightFactors.longIllegalPosition[source]);
-    }
-}
-
-// Short windows: each window finds its own last non-zero band. Returns true when some window
-// has non-zero lines in its first short band (so the long part of a mixed block is below it).
-bool IntensityShortBands(const StereoContext& c, const Layer3BandEdges& bands, int firstBand)
-{
-    bool nonzeroAtStart = false;
-    for (int w = 0; w < 3; ++w) {
-        int lastBand = firstBand - 1;
-        for (int band = 12; band >= firstBand; --band) {
-            const int width = bands.shortEdge[band + 1] - bands.shortEdge[band];
-            const int from = 3 * bands.shortEdge[band] + w * width;
-            if (AnyNonzero(c.rightLines, from, from + width)) {
-                lastBand = band;
-                break;
-            }
-        }
-        nonzeroAtStart = nonzeroAtStart || lastBand >= firstBand;
-        for (int band = firstBand; band < 13; ++band) {
-            const int width = bands.shortEdge[band + 1] - bands.shortEdge[band];
-            const int from = 3 * bands.shortEdge[band] + w * width;
-            if (band <= lastBand) {
-                if (c.midSide)
-                    MidSide(c.left, c.rightLines, from, from + width);
-                continue;
-            }
-            const int source = std::min(band, 11);
-            StereoBand(c, from, from + width, c.rightFactors.shortBand[source][w],
-                       c.rightFactors.shortIllegalPosition[source]);
-        }
-    }
-    return nonzeroAtStart;
-}
-
-void Intensity(const StereoContext& c, const Layer3BandEdges& bands)
-{
-    if (c.right.blockType != BLOCK_SHORT) {
-        IntensityLongBands(c, bands, 22);
-        return;
-    }
-    if (!c.right.mixedBlock) {
-        IntensityShortBands(c, bands, 0);
-        return;
-    }
-    const int longBands = bands.longEdge[8] <= 36 ? 8 : 6;
-    if (IntensityShortBands(c, bands, 3)) {
-        if (c.midSide)
-            MidSide(c.left, c.rightLines, 0, bands.longEdge[longBands]);
-    } else {
-        IntensityLongBands(c, bands, longBands);
-    }
-}
-
 }  // namespace
 
 void Layer3Decoder::Reset()
@@ -379,13 +233,13 @@ void Layer3Decoder::DecodeGranule(const MpegFrameHeader& header, const Layer3Sid
         float* left = spectrum[0].lines;
         float* right = spectrum[1].lines;
         if (intensityStereo) {
-            const StereoContext context{header, info.granule[granule][1], scalefactors_[granule][1],
-                                        midSide, true, left, right};
-            Intensity(context, bands);
+            const Layer3StereoGranule stereo{header, info.granule[granule][1], scalefactors_[granule][1],
+                                             bands, midSide};
+            Layer3IntensityStereo(stereo, left, right);
             spectrum[0].nonzeroEnd = spectrum[1].nonzeroEnd = 576;
         } else {
             const int end = std::max(spectrum[0].nonzeroEnd, spectrum[1].nonzeroEnd);
-            MidSide(left, right, 0, end);
+            Layer3MidSide(left, right, 0, end);
             spectrum[0].nonzeroEnd = spectrum[1].nonzeroEnd = end;
         }
     }

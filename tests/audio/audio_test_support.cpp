@@ -89,15 +89,31 @@ DecodedAudio DecodeWithOurDecoder(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-std::vector<float> DecodeWithReference(const std::string& path)
+namespace {
+
+// Runs a decoder command that writes raw 32-bit floats to a file and reads them back.
+std::vector<float> DecodeToFloats(const std::string& command, const std::string& raw)
 {
-    const std::string raw = path + ".ref.f32";
-    if (!RunCommand("mpg123 -q --no-gapless -e f32 -O '" + raw + "' '" + path + "'"))
+    if (!RunCommand(command))
         return {};
     const std::vector<uint8_t> bytes = ReadBytes(raw);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+}  // namespace
+
+std::vector<float> DecodeWithReference(const std::string& path)
+{
+    const std::string raw = path + ".ref.f32";
+    return DecodeToFloats("mpg123 -q --no-gapless -e f32 -O '" + raw + "' '" + path + "'", raw);
+}
+
+std::vector<float> DecodeWithFfmpeg(const std::string& path)
+{
+    const std::string raw = path + ".ffmpeg.f32";
+    return DecodeToFloats("ffmpeg -loglevel error -y -c:a mp3float -i '" + path + "' -f f32le '" + raw + "'", raw);
 }
 
 Difference Compare(const std::vector<float>& ours, const std::vector<float>& reference)

@@ -38,6 +38,8 @@ DecodedAudio DecodeWithOurDecoder(const std::vector<uint8_t>& bytes);
 
 // The reference decoder's 32-bit float output (no gapless trimming, so it lines up with ours).
 std::vector<float> DecodeWithReference(const std::string& path);
+// ffmpeg's floating-point MP3 decoder, for streams without an encoder-delay tag (it trims by it).
+std::vector<float> DecodeWithFfmpeg(const std::string& path);
 
 struct Difference {
     double rms = 0;

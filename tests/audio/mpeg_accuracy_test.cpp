@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "audio/mpeg/mpeg_frame_header.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace {
@@ -87,6 +88,60 @@ TEST_P(MpegAccuracy, MatchesReferenceWithinFullAccuracy)
 
 INSTANTIATE_TEST_SUITE_P(Encoders, MpegAccuracy, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// No installed encoder writes intensity stereo, so the test turns it on in the joint-stereo
+// frames of a lame file: the right channel's scale factors then act as intensity positions
+// above its last non-zero line, in long blocks and in each window of short ones, with M/S still
+// on below that line where lame chose it.
+void SetIntensityBit(std::vector<uint8_t>& stream)
+{
+    size_t at = 0;
+    MpegFrameHeader header;
+    while (at + kMpegHeaderBytes <= stream.size() && ParseMpegFrameHeader(&stream[at], &header)) {
+        if (header.mode == MODE_JOINT_STEREO)
+            stream[at + 3] |= 0x10;
+        at += size_t(header.frameBytes);
+    }
+    ASSERT_EQ(at, stream.size());
+}
+
+// The reference here is ffmpeg's decoder, which follows the format's intensity rules. mpg123
+// does not: it applies the position of short band 11 to band 12 even in windows where the right
+// channel carries lines in band 12, replacing them, and differs from both by up to 3e-3.
+TEST(MpegIntensityStereo, ForcedIntensityMatchesIndependentDecoder)
+{
+    if (!HaveTool("sox") || !HaveTool("lame") || !HaveTool("ffmpeg"))
+        GTEST_SKIP() << "sox, lame or ffmpeg missing";
+    struct Case {
+        const char* name;
+        const char* synth;   // sox effects making the source
+    };
+    // Plucked strings give mostly long blocks; noise bursts give many short ones.
+    const Case cases[] = {
+        {"plucked_strings", "synth 1.5 pluck C3 pluck E4 pinknoise tremolo 3 vol 0.5"},
+        {"noise_bursts", "synth 0.03 pinknoise synth 0.03 sine 300 pad 0 0.12 repeat 9 vol 0.7"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::string source = folder.Path(std::string(c.name) + ".wav");
+        const std::string path = folder.Path(std::string(c.name) + ".mp3");
+        ASSERT_TRUE(RunCommand("sox -R -n -r 44100 -c 2 -b 16 '" + source + "' " + c.synth));
+        // -t: no tag frame, so ffmpeg trims nothing and its output lines up with ours.
+        ASSERT_TRUE(RunCommand("lame --quiet -t -m j -b 128 '" + source + "' '" + path + "'"));
+        std::vector<uint8_t> stream = ReadBytes(path);
+        SetIntensityBit(stream);
+        WriteBytes(path, stream);
+
+        const DecodedAudio ours = DecodeWithOurDecoder(stream);
+        const std::vector<float> reference = DecodeWithFfmpeg(path);
+        ASSERT_FALSE(reference.empty()) << c.name;
+        EXPECT_EQ(ours.damaged, 0) << c.name;
+        EXPECT_EQ(ours.samples.size(), reference.size()) << c.name;
+        const Difference d = Compare(ours.samples, reference);
+        EXPECT_LT(d.rms, kFullAccuracyRms) << c.name;
+        EXPECT_LT(d.peak, kFullAccuracyPeak) << c.name;
+    }
+}
 
 // No installed encoder writes Layer I, so the test writes its own streams: frames with random
 // allocations, scale factors and samples are valid Layer I, and the reference decoder must
