@@ -28,6 +28,7 @@ void MpegAudioStream::Restart()
     sourceEnded_ = false;
     locked_ = false;
     firstFrame_ = true;   // back at the start, the Info frame comes round again
+    freeFormatBytes_ = 0;
     decoder_.Reset();
 }
 
@@ -91,7 +92,27 @@ bool MpegAudioStream::FollowedBySameStream(const MpegFrameHeader& header)
     if (!Fill(header.frameBytes + kMpegHeaderBytes))
         return Available() == header.frameBytes;
     MpegFrameHeader next;
-    return ParseMpegFrameHeader(Data() + header.frameBytes, &next) && SameMpegStream(header, next);
+    return ParseMpegFrameHeader(Data() + header.frameBytes, &next, freeFormatBytes_) && SameMpegStream(header, next);
+}
+
+// A free-format header says nothing of its frame's length: that is the distance to the next
+// free-format header of the same stream, less the padding slot. 0 when none is in reach.
+int MpegAudioStream::MeasureFreeFormatFrame()
+{
+    Fill(kMpegMaxFrameBytes + kMpegHeaderBytes);
+    MpegFrameHeader first;
+    if (!ParseMpegFrameHeader(Data(), &first, kMpegMinFreeFormatBytes))
+        return 0;
+    const int slotBytes = first.layer == 1 ? 4 : 1;
+    const int padding = first.padding ? slotBytes : 0;
+    const int last = std::min(Available() - kMpegHeaderBytes, kMpegMaxFrameBytes);
+    for (int distance = kMpegMinFreeFormatBytes + padding; distance <= last; distance += slotBytes) {
+        MpegFrameHeader next;
+        if (ParseMpegFrameHeader(Data() + distance, &next, kMpegMinFreeFormatBytes) && next.freeFormat &&
+            SameMpegStream(first, next))
+            return distance - padding;
+    }
+    return 0;
 }
 
 // Encoders put a Layer III frame without sound at the start of a file to carry the "Xing" or
@@ -123,10 +144,16 @@ int MpegAudioStream::DecodeNextFrame(float* pcm, MpegFrameHeader* header)
             SkipBytes(tag);
             continue;
         }
+        const bool freeFormat = IsMpegFreeFormatHeader(Data());
+        if (freeFormat && freeFormatBytes_ == 0)
+            freeFormatBytes_ = MeasureFreeFormatFrame();
         MpegFrameHeader h;
-        const bool candidate = ParseMpegFrameHeader(Data(), &h) &&
+        const bool candidate = ParseMpegFrameHeader(Data(), &h, freeFormatBytes_) &&
                                (locked_ ? SameMpegStream(h, lockedHeader_) : FollowedBySameStream(h));
         if (!candidate) {
+            // A length measured from a stray sync pattern is measured again at the next header.
+            if (freeFormat)
+                freeFormatBytes_ = 0;
             Consume(1);
             locked_ = false;
             if (++skipped >= kMaxSkipPerCall)

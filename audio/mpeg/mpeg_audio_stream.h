@@ -1,6 +1,7 @@
 // An MPEG audio elementary stream read through a callback: skips ID3v2 tags and garbage,
 // finds frames (checking that a header is followed by another of the same stream before
-// trusting it), drops the Xing/Info header frame, and decodes frame after frame.
+// trusting it), measures the frame length of free-format streams, drops the Xing/Info header
+// frame, and decodes frame after frame.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ private:
     int Id3TagBytes() const;
     bool FollowedBySameStream(const MpegFrameHeader& header);
     bool IsInfoFrame(const MpegFrameHeader& header) const;
+    int MeasureFreeFormatFrame();
 
     MpegReadFunction read_;
     void* context_;
@@ -51,5 +53,6 @@ private:
     bool locked_ = false;          // the last frame was good: trust headers of the same stream
     bool firstFrame_ = true;
     MpegFrameHeader lockedHeader_;
+    int freeFormatBytes_ = 0;      // frame length of a free-format stream, without padding
     MpegAudioDecoder decoder_;
 };

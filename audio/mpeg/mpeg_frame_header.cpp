@@ -2,8 +2,8 @@
 
 namespace {
 
-// Bitrates in kbit/s by [low sampling frequency][layer - 1][index]; index 0 (free format) and
-// 15 are not decoded.
+// Bitrates in kbit/s by [low sampling frequency][layer - 1][index]; index 0 is free format,
+// 15 is forbidden.
 const int kBitrates[2][3][15] = {
     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
@@ -17,7 +17,13 @@ const int kSampleRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {1
 
 }  // namespace
 
-bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header)
+bool IsMpegFreeFormatHeader(const uint8_t* data)
+{
+    MpegFrameHeader header;
+    return (data[2] >> 4) == 0 && ParseMpegFrameHeader(data, &header, kMpegMinFreeFormatBytes);
+}
+
+bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header, int freeFormatBytes)
 {
     if (data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
         return false;
@@ -26,8 +32,7 @@ bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header)
     const int bitrateIndex = data[2] >> 4;
     const int rateIndex = (data[2] >> 2) & 3;
     const int emphasis = data[3] & 3;
-    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
-        rateIndex == 3 || emphasis == 2)
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3 || emphasis == 2)
         return false;
 
     MpegFrameHeader h;
@@ -35,24 +40,28 @@ bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header)
     h.layer = 4 - layerBits;
     h.hasCrc = (data[1] & 1) == 0;
     const bool lsf = h.IsLowSamplingFrequency();
-    h.bitrateKbps = kBitrates[lsf][h.layer - 1][bitrateIndex];
     h.sampleRateIndex = rateIndex;
     h.sampleRate = kSampleRates[int(h.version)][rateIndex];
     h.padding = (data[2] >> 1) & 1;
     h.mode = data[3] >> 6;
     h.modeExtension = (data[3] >> 4) & 3;
     h.channels = h.mode == MODE_SINGLE_CHANNEL ? 1 : 2;
+    h.samplesPerFrame = h.layer == 1 ? 384 : (h.layer == 2 || !lsf) ? 1152 : 576;
+    // Bytes per kbit/s of bitrate, times the sample rate: a frame lasts samplesPerFrame samples.
+    const int bytesPerFrameSecond = h.samplesPerFrame / 8 * 1000;
+    const int slotBytes = h.layer == 1 ? 4 : 1;
 
-    const int bitrate = h.bitrateKbps * 1000;
-    if (h.layer == 1) {
-        h.samplesPerFrame = 384;
-        h.frameBytes = (12 * bitrate / h.sampleRate + h.padding) * 4;
-    } else if (h.layer == 2 || !lsf) {
-        h.samplesPerFrame = 1152;
-        h.frameBytes = 144 * bitrate / h.sampleRate + h.padding;
+    h.freeFormat = bitrateIndex == 0;
+    if (h.freeFormat) {
+        if (freeFormatBytes < kMpegMinFreeFormatBytes || freeFormatBytes + slotBytes > kMpegMaxFrameBytes ||
+            freeFormatBytes % slotBytes != 0)
+            return false;
+        h.frameBytes = freeFormatBytes + (h.padding ? slotBytes : 0);
+        h.bitrateKbps = int(int64_t(freeFormatBytes) * h.sampleRate / bytesPerFrameSecond);
     } else {
-        h.samplesPerFrame = 576;
-        h.frameBytes = 72 * bitrate / h.sampleRate + h.padding;
+        h.bitrateKbps = kBitrates[lsf][h.layer - 1][bitrateIndex];
+        const int unpadded = int(int64_t(h.bitrateKbps) * bytesPerFrameSecond / h.sampleRate);
+        h.frameBytes = unpadded / slotBytes * slotBytes + (h.padding ? slotBytes : 0);
     }
     *header = h;
     return true;

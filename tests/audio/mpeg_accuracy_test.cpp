@@ -23,7 +23,9 @@ const EncodedCase kCases[] = {
     {"l3_mpeg1_48k_stereo_vbr", "-r 48000", "lame --quiet -m s -V 2 IN OUT", 2, 48000},
     {"l3_mpeg1_32k_mono_crc", "-r 32000 -c 1", "lame --quiet -p -b 64 IN OUT", 1, 32000},
     {"l3_mpeg1_44k_ffmpeg_lame", "", "ffmpeg -loglevel error -y -i IN -c:a libmp3lame -b:a 192k OUT", 2, 44100},
+    {"l3_mpeg1_44k_free_format_400", "", "lame --quiet --freeformat -b 400 IN OUT", 2, 44100},
     {"l3_mpeg2_22k_joint", "-r 22050", "lame --quiet -b 64 IN OUT", 2, 22050},
+    {"l3_mpeg2_22k_free_format_mono", "-r 22050 -c 1", "lame --quiet --freeformat -b 100 IN OUT", 1, 22050},
     {"l3_mpeg2_24k_mono", "-r 24000 -c 1", "lame --quiet --resample 24 -b 32 IN OUT", 1, 24000},
     {"l3_mpeg2_16k_stereo", "-r 16000", "lame --quiet -m s -b 48 IN OUT", 2, 16000},
     {"l3_mpeg25_11k_joint", "-r 11025", "lame --quiet -b 32 IN OUT", 2, 11025},
@@ -170,6 +172,7 @@ struct Layer1Case {
     bool lowSamplingFrequency;   // MPEG-2 at 24 kHz, else MPEG-1 at 48 kHz
     int mode;
     int modeExtension;
+    bool freeFormat;             // bitrate index 0, the same frame length
 };
 
 // 48 kHz at 384 kbit/s and 24 kHz at 192 kbit/s both make 384-byte frames without padding.
@@ -184,7 +187,7 @@ std::vector<uint8_t> MakeLayer1Stream(const Layer1Case& c, int frames, std::mt19
         w.Put(c.lowSamplingFrequency ? 0 : 1, 1);   // ID
         w.Put(3, 2);                                  // Layer I
         w.Put(1, 1);                                  // no CRC
-        w.Put(c.lowSamplingFrequency ? 12 : 12, 4);   // 192 kbit/s (MPEG-2) / 384 kbit/s (MPEG-1)
+        w.Put(c.freeFormat ? 0 : 12, 4);              // 192 kbit/s (MPEG-2) / 384 kbit/s (MPEG-1)
         w.Put(1, 2);                                  // 48 kHz / 24 kHz
         w.Put(0, 2);
         w.Put(uint32_t(c.mode), 2);
@@ -224,10 +227,11 @@ TEST(MpegLayer1Accuracy, GeneratedStreamsMatchReference)
     if (!HaveTool("mpg123"))
         GTEST_SKIP() << "mpg123 missing";
     const Layer1Case cases[] = {
-        {"mpeg1_stereo", false, 0, 0},
-        {"mpeg1_joint_bound8", false, 1, 1},
-        {"mpeg1_mono", false, 3, 0},
-        {"mpeg2_joint_bound16", true, 1, 3},
+        {"mpeg1_stereo", false, 0, 0, false},
+        {"mpeg1_joint_bound8", false, 1, 1, false},
+        {"mpeg1_mono", false, 3, 0, false},
+        {"mpeg2_joint_bound16", true, 1, 3, false},
+        {"mpeg1_free_format", false, 0, 0, true},
     };
     ScratchFolder folder;
     std::mt19937 random(7);
