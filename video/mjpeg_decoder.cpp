@@ -1,23 +1,22 @@
 #include "video/mjpeg_decoder.h"
 
-#include "video/pixel_formats.h"
-
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
-}
+#include "video/libav_library.h"
+#include "video/pixel_formats.h"
 
 bool MjpegDecoder::Open(int width, int height)
 {
     Close();
     if (width <= 0 || height <= 0)
         return false;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    context_ = codec ? avcodec_alloc_context3(codec) : nullptr;
-    picture_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    av_ = Libav();
+    if (!av_)
+        return false;
+    const AVCodec* codec = av_->findDecoder(AV_CODEC_ID_MJPEG);
+    context_ = codec ? av_->allocContext(codec) : nullptr;
+    picture_ = av_->allocFrame();
+    packet_ = av_->allocPacket();
     if (!context_ || !picture_ || !packet_) {
         Close();
         return false;
@@ -25,7 +24,7 @@ bool MjpegDecoder::Open(int width, int height)
     context_->width = width;
     context_->height = height;
     context_->thread_count = 1;
-    if (avcodec_open2(context_, codec, nullptr) < 0) {
+    if (av_->openContext(context_, codec, nullptr) < 0) {
         Close();
         return false;
     }
@@ -36,11 +35,13 @@ bool MjpegDecoder::Open(int width, int height)
 
 void MjpegDecoder::Close()
 {
-    avcodec_free_context(&context_);
-    av_frame_free(&picture_);
-    av_packet_free(&packet_);
-    sws_freeContext(scaler_);
-    scaler_ = nullptr;
+    if (av_) {
+        av_->freeContext(&context_);
+        av_->freeFrame(&picture_);
+        av_->freePacket(&packet_);
+        av_->freeScaler(scaler_);
+        scaler_ = nullptr;
+    }
     input_.clear();
     bgr_.clear();
 }
@@ -68,16 +69,16 @@ bool MjpegDecoder::ConvertToBgr(const AVFrame& picture)
 {
     bool full_range = false;
     const AVPixelFormat layout = LayoutOf(AVPixelFormat(picture.format), full_range);
-    scaler_ = sws_getCachedContext(scaler_, width_, height_, layout, width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+    scaler_ = av_->cachedScaler(scaler_, width_, height_, layout, width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC,
                                    nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
-    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(scaler_, coefficients, full_range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    const int* coefficients = av_->coefficients(SWS_CS_ITU601);
+    av_->setColorspace(scaler_, coefficients, full_range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
     bgr_.resize(size_t(width_) * height_ * 3);
     uint8_t* planes[4] = {bgr_.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width_ * 3, 0, 0, 0};
-    return sws_scale(scaler_, picture.data, picture.linesize, 0, height_, planes, strides) == height_;
+    return av_->scale(scaler_, picture.data, picture.linesize, 0, height_, planes, strides) == height_;
 }
 
 bool MjpegDecoder::Decode(const uint8_t* data, size_t size, uint8_t* out, bool bgr24)
@@ -88,10 +89,10 @@ bool MjpegDecoder::Decode(const uint8_t* data, size_t size, uint8_t* out, bool b
     std::memcpy(input_.data(), data, size);
     packet_->data = input_.data();
     packet_->size = int(size);
-    if (avcodec_send_packet(context_, packet_) < 0)
+    if (av_->sendPacket(context_, packet_) < 0)
         return false;
-    av_frame_unref(picture_);
-    if (avcodec_receive_frame(context_, picture_) < 0)
+    av_->unrefFrame(picture_);
+    if (av_->receiveFrame(context_, picture_) < 0)
         return false;
     // A picture of another size would not fit the frame buffer.
     if (picture_->width != width_ || picture_->height != height_ || !ConvertToBgr(*picture_))

@@ -1,5 +1,5 @@
-// Motion JPEG frames through libavcodec's decoder, converted to blue-green-red by its
-// companion scaler and then into the requested output.
+// Motion JPEG frames through libavcodec's decoder (bound on first use), converted to
+// blue-green-red by its companion scaler and then into the requested output.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+struct LibavFunctions;
 
 class MjpegDecoder {
 public:
@@ -28,6 +29,7 @@ public:
 private:
     bool ConvertToBgr(const AVFrame& picture);
 
+    const LibavFunctions* av_ = nullptr;
     AVCodecContext* context_ = nullptr;
     AVFrame* picture_ = nullptr;
     AVPacket* packet_ = nullptr;
