@@ -46,6 +46,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// Same length as the reference, and within the full-accuracy bounds of it.
+void ExpectFullAccuracy(const DecodedAudio& ours, const std::vector<float>& reference, const std::string& name)
+{
+    EXPECT_EQ(ours.samples.size(), reference.size()) << name;
+    const Difference d = Compare(ours.samples, reference);
+    EXPECT_LT(d.rms, kFullAccuracyRms) << name;
+    EXPECT_LT(d.peak, kFullAccuracyPeak) << name;
+}
+
 class MpegAccuracy : public ::testing::TestWithParam<EncodedCase> {
 protected:
     static void SetUpTestSuite()
@@ -81,11 +90,8 @@ TEST_P(MpegAccuracy, MatchesReferenceWithinFullAccuracy)
     EXPECT_EQ(ours.channels, c.channels);
     EXPECT_EQ(ours.sampleRate, c.sampleRate);
     EXPECT_EQ(ours.damaged, 0);
-    EXPECT_EQ(ours.samples.size(), reference.size());
-    const Difference d = Compare(ours.samples, reference);
-    EXPECT_GT(d.compared, size_t(c.sampleRate));
-    EXPECT_LT(d.rms, kFullAccuracyRms) << c.name;
-    EXPECT_LT(d.peak, kFullAccuracyPeak) << c.name;
+    EXPECT_GT(ours.samples.size(), size_t(c.sampleRate));
+    ExpectFullAccuracy(ours, reference, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, MpegAccuracy, ::testing::ValuesIn(kCases),
@@ -138,10 +144,7 @@ TEST(MpegIntensityStereo, ForcedIntensityMatchesIndependentDecoder)
         const std::vector<float> reference = DecodeWithFfmpeg(path);
         ASSERT_FALSE(reference.empty()) << c.name;
         EXPECT_EQ(ours.damaged, 0) << c.name;
-        EXPECT_EQ(ours.samples.size(), reference.size()) << c.name;
-        const Difference d = Compare(ours.samples, reference);
-        EXPECT_LT(d.rms, kFullAccuracyRms) << c.name;
-        EXPECT_LT(d.peak, kFullAccuracyPeak) << c.name;
+        ExpectFullAccuracy(ours, reference, c.name);
     }
 }
 
@@ -242,10 +245,7 @@ TEST(MpegLayer1Accuracy, GeneratedStreamsMatchReference)
         const std::vector<float> reference = DecodeWithReference(path);
         ASSERT_FALSE(reference.empty()) << c.name;
         EXPECT_EQ(ours.frames, 40) << c.name;
-        EXPECT_EQ(ours.samples.size(), reference.size()) << c.name;
-        const Difference d = Compare(ours.samples, reference);
-        EXPECT_LT(d.rms, kFullAccuracyRms) << c.name;
-        EXPECT_LT(d.peak, kFullAccuracyPeak) << c.name;
+        ExpectFullAccuracy(ours, reference, c.name);
     }
 }
 
