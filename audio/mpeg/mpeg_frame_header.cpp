@@ -47,8 +47,8 @@ bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header, int free
     h.modeExtension = (data[3] >> 4) & 3;
     h.channels = h.mode == MODE_SINGLE_CHANNEL ? 1 : 2;
     h.samplesPerFrame = h.layer == 1 ? 384 : (h.layer == 2 || !lsf) ? 1152 : 576;
-    // Bytes per kbit/s of bitrate, times the sample rate: a frame lasts samplesPerFrame samples.
-    const int bytesPerFrameSecond = h.samplesPerFrame / 8 * 1000;
+    // A frame lasts samplesPerFrame / sampleRate seconds: frame bytes = kbit/s × frameFactor / sample rate.
+    const int frameFactor = h.samplesPerFrame / 8 * 1000;
     const int slotBytes = h.layer == 1 ? 4 : 1;
 
     h.freeFormat = bitrateIndex == 0;
@@ -57,10 +57,10 @@ bool ParseMpegFrameHeader(const uint8_t* data, MpegFrameHeader* header, int free
             freeFormatBytes % slotBytes != 0)
             return false;
         h.frameBytes = freeFormatBytes + (h.padding ? slotBytes : 0);
-        h.bitrateKbps = int(int64_t(freeFormatBytes) * h.sampleRate / bytesPerFrameSecond);
+        h.bitrateKbps = int(int64_t(freeFormatBytes) * h.sampleRate / frameFactor);
     } else {
         h.bitrateKbps = kBitrates[lsf][h.layer - 1][bitrateIndex];
-        const int unpadded = int(int64_t(h.bitrateKbps) * bytesPerFrameSecond / h.sampleRate);
+        const int unpadded = int(int64_t(h.bitrateKbps) * frameFactor / h.sampleRate);
         h.frameBytes = unpadded / slotBytes * slotBytes + (h.padding ? slotBytes : 0);
     }
     *header = h;
