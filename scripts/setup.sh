@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libjpeg62-turbo-dev libtiff-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libquicktime-dev libsdl2-dev libfreetype-dev fonts-dejavu-core

@@ -28,7 +28,7 @@ POINT g_lastDownPoint{0, 0};
 bool g_lastWasDoubleTap = false;
 int g_swallowKeyUp = -1;
 
-bool EffectivelyDisabled(Window* w)
+bool EffectivelyDisabled(WindowRecord* w)
 {
     for (; w && w != Desktop(); w = w->parent)
         if (w->style & WS_DISABLED) return true;
@@ -75,10 +75,10 @@ void InjectPen(PenAction action, int x, int y)
         g_lastPen = pt;
         HWND target = GetCapture();
         if (!target) target = WindowFromPoint(pt);
-        Window* w = FindWindowRecord(target);
+        WindowRecord* w = FindWindowRecord(target);
         g_penIgnored = !w || EffectivelyDisabled(w);
         if (g_penIgnored) return;
-        Window* top = TopLevelOf(w);
+        WindowRecord* top = TopLevelOf(w);
         if (top && top->handle != GetActiveWindow() && !(top->exStyle & WS_EX_NOACTIVATE)) ActivateTopLevel(top, WA_CLICKACTIVE);
         if (!IsWindow(target)) return;
         const DWORD now = MessageClockMs();

@@ -254,7 +254,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const MSG msg{hwnd, message, wParam, lParam, MessageClockMs(), g_cursor};
     if (!hwnd) return PostTo(CurrentQueue(), msg, false) ? TRUE : FALSE;
     if (hwnd == HWND_BROADCAST) {
-        for (Window* w : Desktop()->children) PostMessage(w->handle, message, wParam, lParam);
+        for (WindowRecord* w : Desktop()->children) PostMessage(w->handle, message, wParam, lParam);
         return TRUE;
     }
     auto q = QueueOfWindow(hwnd);

@@ -130,7 +130,7 @@ std::string Ask(const std::string& path, const std::string& request)
 HWND LocalWindowOfClass(const std::string& lowerClass)
 {
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
-    for (Window* w : Desktop()->children)
+    for (WindowRecord* w : Desktop()->children)
         if (!w->destroying && w->cls && Lower(w->cls->name) == lowerClass) return w->handle;
     return nullptr;
 }
@@ -286,7 +286,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName)
     const std::string lowerClass = Lower(className);
     {
         std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
-        for (Window* w : Desktop()->children)
+        for (WindowRecord* w : Desktop()->children)
             if (!w->destroying && w->cls && Lower(w->cls->name) == lowerClass && (!windowName || w->text == windowName))
                 return w->handle;
     }

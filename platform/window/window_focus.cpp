@@ -9,63 +9,63 @@ HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
 
-Window* Live(HWND h) { return FindWindowRecord(h); }
+WindowRecord* Live(HWND h) { return FindWindowRecord(h); }
 
-bool Activatable(const Window* w)
+bool Activatable(const WindowRecord* w)
 {
     return w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE);
 }
 
 // The window to activate when the active one goes: its owner if it can be, else the front-most.
-Window* NextActive(Window* leaving)
+WindowRecord* NextActive(WindowRecord* leaving)
 {
     if (leaving && leaving->owner && Activatable(leaving->owner)) return leaving->owner;
-    for (Window* w : Desktop()->children)
+    for (WindowRecord* w : Desktop()->children)
         if (w != leaving && Activatable(w)) return w;
     return nullptr;
 }
 
 }  // namespace
 
-Window* TopLevelOf(Window* w)
+WindowRecord* TopLevelOf(WindowRecord* w)
 {
-    Window* desktop = Desktop();
+    WindowRecord* desktop = Desktop();
     while (w && w->parent && w->parent != desktop) w = w->parent;
     return w == desktop ? nullptr : w;
 }
 
-void ActivateTopLevel(Window* top, WORD how)
+void ActivateTopLevel(WindowRecord* top, WORD how)
 {
     if (!top || top->handle == g_active) return;
     const HWND previous = g_active;
     const HWND next = top->handle;
     g_active = next;
-    if (Window* f = Live(g_focus); f && Live(previous) && IsDescendant(Live(previous), f)) {
+    if (WindowRecord* f = Live(g_focus); f && Live(previous) && IsDescendant(Live(previous), f)) {
         const HWND lost = g_focus;
         g_focus = nullptr;
         SendMessage(lost, WM_KILLFOCUS, 0, 0);
     }
-    if (Window* old = Live(previous); old && !old->destroying) {
+    if (WindowRecord* old = Live(previous); old && !old->destroying) {
         old->frameDirty = true;
         SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(next));
     }
-    if (Window* now = Live(next)) {
+    if (WindowRecord* now = Live(next)) {
         now->frameDirty = true;
         SendMessage(next, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(previous));
     }
 }
 
-void ForgetWindowState(Window* w)
+void ForgetWindowState(WindowRecord* w)
 {
-    if (Window* c = Live(g_capture); c && IsDescendant(w, c)) ReleaseCapture();
-    if (Window* f = Live(g_focus); f && IsDescendant(w, f)) {
+    if (WindowRecord* c = Live(g_capture); c && IsDescendant(w, c)) ReleaseCapture();
+    if (WindowRecord* f = Live(g_focus); f && IsDescendant(w, f)) {
         const HWND lost = g_focus;
         g_focus = nullptr;
         SendMessage(lost, WM_KILLFOCUS, 0, 0);
     }
-    if (Window* a = Live(g_active); a && IsDescendant(w, a)) {
+    if (WindowRecord* a = Live(g_active); a && IsDescendant(w, a)) {
         g_active = nullptr;
-        if (Window* next = NextActive(a)) ActivateTopLevel(next, WA_ACTIVE);
+        if (WindowRecord* next = NextActive(a)) ActivateTopLevel(next, WA_ACTIVE);
     }
 }
 
@@ -77,10 +77,10 @@ HWND SetFocus(HWND hwnd)
         if (previous) SendMessage(previous, WM_KILLFOCUS, 0, 0);
         return previous;
     }
-    Window* w = Live(hwnd);
+    WindowRecord* w = Live(hwnd);
     if (!w || w->destroying) return nullptr;
     if (hwnd == previous) return previous;
-    Window* top = TopLevelOf(w);
+    WindowRecord* top = TopLevelOf(w);
     if (top && top->handle != g_active && !(top->exStyle & WS_EX_NOACTIVATE)) {
         ActivateTopLevel(top, WA_ACTIVE);
         if (g_focus == hwnd) return previous;
@@ -97,7 +97,7 @@ HWND GetFocus() { return Live(g_focus) ? g_focus : nullptr; }
 HWND SetActiveWindow(HWND hwnd)
 {
     const HWND previous = GetActiveWindow();
-    Window* top = TopLevelOf(Live(hwnd));
+    WindowRecord* top = TopLevelOf(Live(hwnd));
     if (!top) return nullptr;
     ActivateTopLevel(top, WA_ACTIVE);
     return previous;
@@ -108,7 +108,7 @@ HWND GetActiveWindow() { return Live(g_active) ? g_active : nullptr; }
 BOOL SetForegroundWindow(HWND hwnd)
 {
     if (IsRemoteHandle(hwnd)) return RaiseRemoteWindow(hwnd);
-    Window* top = TopLevelOf(Live(hwnd));
+    WindowRecord* top = TopLevelOf(Live(hwnd));
     if (!top) return FALSE;
     BringWindowToTop(top->handle);
     if (!(top->exStyle & WS_EX_NOACTIVATE)) ActivateTopLevel(top, WA_ACTIVE);
@@ -139,7 +139,7 @@ HWND GetCapture() { return Live(g_capture) ? g_capture : nullptr; }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
-    Window* w = Live(hwnd);
+    WindowRecord* w = Live(hwnd);
     if (!w) return FALSE;
     const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
     if (bool(enable) == !wasDisabled) return wasDisabled;
@@ -147,8 +147,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (Window* f = Live(g_focus); f && IsDescendant(w, f)) SetFocus(nullptr);
-        if (Window* c = Live(g_capture); c && IsDescendant(w, c)) ReleaseCapture();
+        if (WindowRecord* f = Live(g_focus); f && IsDescendant(w, f)) SetFocus(nullptr);
+        if (WindowRecord* c = Live(g_capture); c && IsDescendant(w, c)) ReleaseCapture();
     }
     BumpGeometryGeneration();
     if (Live(hwnd)) SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
@@ -157,6 +157,6 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
 
 BOOL IsWindowEnabled(HWND hwnd)
 {
-    Window* w = Live(hwnd);
+    WindowRecord* w = Live(hwnd);
     return w && !(w->style & WS_DISABLED);
 }

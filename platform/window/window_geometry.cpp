@@ -10,9 +10,9 @@ namespace {
 
 std::atomic<uint64_t> g_generation{1};
 
-void Reorder(Window* w, HWND insertAfter)
+void Reorder(WindowRecord* w, HWND insertAfter)
 {
-    Window* parent = w->parent;
+    WindowRecord* parent = w->parent;
     if (!parent) return;
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
     auto& list = parent->children;
@@ -31,7 +31,7 @@ void Reorder(Window* w, HWND insertAfter)
     } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
         list.insert(firstOfLayer(), w);
     } else {
-        Window* after = FindWindowRecord(insertAfter);
+        WindowRecord* after = FindWindowRecord(insertAfter);
         auto it = std::find(list.begin(), list.end(), after);
         list.insert(it == list.end() ? firstOfLayer() : it + 1, w);
     }
@@ -39,7 +39,7 @@ void Reorder(Window* w, HWND insertAfter)
 
 void SendSizeAndMove(HWND h, bool sized, bool moved)
 {
-    Window* w = FindWindowRecord(h);
+    WindowRecord* w = FindWindowRecord(h);
     if (!w) return;
     if (sized) {
         RECT client;
@@ -57,7 +57,7 @@ void SendSizeAndMove(HWND h, bool sized, bool moved)
 uint64_t GeometryGeneration() { return g_generation.load(); }
 void BumpGeometryGeneration() { ++g_generation; }
 
-RECT FrameInsets(const Window* w)
+RECT FrameInsets(const WindowRecord* w)
 {
     RECT in{0, 0, 0, 0};
     if ((w->style & WS_CAPTION) == WS_CAPTION) in = RECT{1, 1 + kCaptionHeight, 1, 1};
@@ -66,10 +66,10 @@ RECT FrameInsets(const Window* w)
     return in;
 }
 
-RECT WindowScreenRect(const Window* w)
+RECT WindowScreenRect(const WindowRecord* w)
 {
     RECT r = w->rect;
-    for (const Window* p = w->parent; p && p->parent; p = p->parent) {
+    for (const WindowRecord* p = w->parent; p && p->parent; p = p->parent) {
         const RECT client = ClientScreenRect(p);
         r = RECT{r.left + client.left, r.top + client.top, r.right + client.left, r.bottom + client.top};
         break;  // ClientScreenRect of the parent already includes every ancestor
@@ -77,7 +77,7 @@ RECT WindowScreenRect(const Window* w)
     return r;
 }
 
-RECT ClientScreenRect(const Window* w)
+RECT ClientScreenRect(const WindowRecord* w)
 {
     const RECT outer = WindowScreenRect(w);
     const RECT in = FrameInsets(w);
@@ -87,30 +87,30 @@ RECT ClientScreenRect(const Window* w)
     return r;
 }
 
-bool IsShown(const Window* w)
+bool IsShown(const WindowRecord* w)
 {
     for (; w; w = w->parent)
         if (!(w->style & WS_VISIBLE)) return false;
     return true;
 }
 
-RectList VisibleRegion(const Window* w, bool wholeWindow)
+RectList VisibleRegion(const WindowRecord* w, bool wholeWindow)
 {
     RectList region;
     if (!IsShown(w)) return region;
-    const Window* desktop = Desktop();
+    const WindowRecord* desktop = Desktop();
     const RECT screen{0, 0, ScreenWidth(), ScreenHeight()};
     region.push_back(IntersectRects(w == desktop ? screen : (wholeWindow ? WindowScreenRect(w) : ClientScreenRect(w)), screen));
     if (IsRectEmptyValue(region.front())) return {};
-    for (const Window* a = w->parent; a && a != desktop; a = a->parent) IntersectRegion(region, ClientScreenRect(a));
+    for (const WindowRecord* a = w->parent; a && a != desktop; a = a->parent) IntersectRegion(region, ClientScreenRect(a));
     // Windows in front: siblings before us at every level up to the top.
-    for (const Window* c = w; c->parent; c = c->parent)
-        for (const Window* sibling : c->parent->children) {
+    for (const WindowRecord* c = w; c->parent; c = c->parent)
+        for (const WindowRecord* sibling : c->parent->children) {
             if (sibling == c) break;
             if (sibling->style & WS_VISIBLE) SubtractFromRegion(region, WindowScreenRect(sibling));
         }
     // Children are always clipped out, so a parent never paints over them.
-    for (const Window* child : w->children)
+    for (const WindowRecord* child : w->children)
         if (child->style & WS_VISIBLE) SubtractFromRegion(region, WindowScreenRect(child));
     return region;
 }
@@ -118,10 +118,10 @@ RectList VisibleRegion(const Window* w, bool wholeWindow)
 void InvalidateScreenArea(const RECT& screenRect)
 {
     if (IsRectEmptyValue(screenRect)) return;
-    Window* desktop = Desktop();
-    std::vector<Window*> all{desktop};
+    WindowRecord* desktop = Desktop();
+    std::vector<WindowRecord*> all{desktop};
     CollectWindows(desktop, all);
-    for (Window* w : all) {
+    for (WindowRecord* w : all) {
         if (w->destroying || !IsShown(w)) continue;
         RectList region = VisibleRegion(w, true);
         IntersectRegion(region, screenRect);
@@ -141,7 +141,7 @@ void InvalidateScreenArea(const RECT& screenRect)
 
 bool WindowDrawArea(HWND hwnd, bool wholeWindow, RectList& visible, POINT& origin)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w) return false;
     visible = VisibleRegion(w, wholeWindow);
     const RECT r = wholeWindow ? WindowScreenRect(w) : ClientScreenRect(w);
@@ -151,7 +151,7 @@ bool WindowDrawArea(HWND hwnd, bool wholeWindow, RectList& visible, POINT& origi
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || w == Desktop()) return FALSE;
     const bool wasShown = IsShown(w);
     const RECT before = WindowScreenRect(w);
@@ -212,7 +212,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || w == Desktop()) return FALSE;
     const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     const UINT keep = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
@@ -228,7 +228,7 @@ BOOL ShowWindow(HWND hwnd, int command)
 
 BOOL IsWindowVisible(HWND hwnd)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     return w && IsShown(w);
 }
 
@@ -244,7 +244,7 @@ BOOL BringWindowToTop(HWND hwnd)
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || !rect) return FALSE;
     *rect = WindowScreenRect(w);
     return TRUE;
@@ -252,7 +252,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
 
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || !rect) return FALSE;
     const RECT c = ClientScreenRect(w);
     *rect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
@@ -261,7 +261,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
 
 BOOL ClientToScreen(HWND hwnd, POINT* point)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || !point) return FALSE;
     const RECT c = ClientScreenRect(w);
     point->x += c.left;
@@ -271,7 +271,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
 
 BOOL ScreenToClient(HWND hwnd, POINT* point)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || !point) return FALSE;
     const RECT c = ClientScreenRect(w);
     point->x -= c.left;
@@ -296,11 +296,11 @@ static bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.r
 
 HWND WindowFromPoint(POINT point)
 {
-    Window* hit = nullptr;
-    const std::vector<Window*>* level = &Desktop()->children;
+    WindowRecord* hit = nullptr;
+    const std::vector<WindowRecord*>* level = &Desktop()->children;
     for (bool descended = true; descended;) {
         descended = false;
-        for (Window* w : *level) {
+        for (WindowRecord* w : *level) {
             if (!(w->style & WS_VISIBLE) || !Contains(WindowScreenRect(w), point)) continue;
             if (hit && (w->style & WS_DISABLED)) break;  // a disabled child leaves the hit on its parent
             hit = w;
@@ -316,11 +316,11 @@ HWND WindowFromPoint(POINT point)
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
 {
-    Window* p = FindWindowRecord(parent);
+    WindowRecord* p = FindWindowRecord(parent);
     if (!p) return nullptr;
     POINT screen = clientPoint;
     ClientToScreen(parent, &screen);
-    for (Window* c : p->children)
+    for (WindowRecord* c : p->children)
         if ((c->style & WS_VISIBLE) && Contains(WindowScreenRect(c), screen)) return c->handle;
     return Contains(ClientScreenRect(p), screen) ? parent : nullptr;
 }

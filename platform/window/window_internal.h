@@ -24,7 +24,7 @@ struct WindowClass {
     WNDCLASS wc{};
 };
 
-struct Window {
+struct WindowRecord {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc = nullptr;
@@ -33,9 +33,9 @@ struct Window {
     LONG_PTR userData = 0;
     UINT_PTR childId = 0;
     HINSTANCE instance = nullptr;
-    Window* parent = nullptr;  // the desktop for top-level windows
-    Window* owner = nullptr;   // pop-ups created with a parent handle
-    std::vector<Window*> children;  // front first
+    WindowRecord* parent = nullptr;  // the desktop for top-level windows
+    WindowRecord* owner = nullptr;   // pop-ups created with a parent handle
+    std::vector<WindowRecord*> children;  // front first
     RECT rect{};                    // in the parent's client coordinates
     std::u16string text;
     std::vector<uint8_t> extra;
@@ -51,19 +51,19 @@ struct Window {
 
 // ---- the table of windows (window_tree.cpp) -------------------------------------------------
 std::recursive_mutex& WindowTableLock();
-Window* FindWindowRecord(HWND hwnd);  // null for stale handles
-Window* Desktop();
+WindowRecord* FindWindowRecord(HWND hwnd);  // null for stale handles
+WindowRecord* Desktop();
 std::shared_ptr<MessageQueue> QueueOfWindow(HWND hwnd);
-bool IsDescendant(const Window* ancestor, const Window* w);
+bool IsDescendant(const WindowRecord* ancestor, const WindowRecord* w);
 // Front-to-back list of every window below `root` (depth first, parents before children).
-void CollectWindows(Window* root, std::vector<Window*>& out);
+void CollectWindows(WindowRecord* root, std::vector<WindowRecord*>& out);
 
 // ---- geometry (window_geometry.cpp) ---------------------------------------------------------
-RECT WindowScreenRect(const Window* w);
-RECT ClientScreenRect(const Window* w);
-RECT FrameInsets(const Window* w);  // left, top, right, bottom widths of border and caption
-bool IsShown(const Window* w);      // the window and every ancestor visible
-RectList VisibleRegion(const Window* w, bool wholeWindow);  // screen coordinates
+RECT WindowScreenRect(const WindowRecord* w);
+RECT ClientScreenRect(const WindowRecord* w);
+RECT FrameInsets(const WindowRecord* w);  // left, top, right, bottom widths of border and caption
+bool IsShown(const WindowRecord* w);      // the window and every ancestor visible
+RectList VisibleRegion(const WindowRecord* w, bool wholeWindow);  // screen coordinates
 uint64_t GeometryGeneration();
 void BumpGeometryGeneration();
 // Invalidates every window (and the desktop) under a screen rectangle, with erase.
@@ -74,12 +74,12 @@ bool WindowDrawArea(HWND hwnd, bool wholeWindow, RectList& visible, POINT& origi
 // ---- painting (window_paint.cpp) ------------------------------------------------------------
 // A window of this thread that needs WM_PAINT (after painting frames and the desktop), or null.
 HWND NextWindowToPaint(HWND filter);
-void DrawNonClient(Window* w);
+void DrawNonClient(WindowRecord* w);
 
 // ---- focus and activation (window_focus.cpp) ------------------------------------------------
-void ActivateTopLevel(Window* top, WORD how);
-void ForgetWindowState(Window* w);  // focus, activation, capture pointing into a dying window
-Window* TopLevelOf(Window* w);
+void ActivateTopLevel(WindowRecord* top, WORD how);
+void ForgetWindowState(WindowRecord* w);  // focus, activation, capture pointing into a dying window
+WindowRecord* TopLevelOf(WindowRecord* w);
 
 // ---- queues (message_queue.cpp) -------------------------------------------------------------
 using Clock = std::chrono::steady_clock;

@@ -9,7 +9,7 @@
 
 namespace {
 
-void PaintDesktop(Window* desktop)
+void PaintDesktop(WindowRecord* desktop)
 {
     if (IsRectEmptyValue(desktop->update)) return;
     HDC dc = GetDC(nullptr);
@@ -22,22 +22,22 @@ void PaintDesktop(Window* desktop)
     desktop->update = RECT{};
 }
 
-bool HasFrame(const Window* w)
+bool HasFrame(const WindowRecord* w)
 {
     const RECT in = FrameInsets(w);
     return in.left || in.top || in.right || in.bottom;
 }
 
-bool Matches(const Window* w, HWND filter)
+bool Matches(const WindowRecord* w, HWND filter)
 {
     if (!filter) return true;
-    Window* f = FindWindowRecord(filter);
+    WindowRecord* f = FindWindowRecord(filter);
     return f && IsDescendant(f, w);
 }
 
 }  // namespace
 
-void DrawNonClient(Window* w)
+void DrawNonClient(WindowRecord* w)
 {
     w->frameDirty = false;
     if (!HasFrame(w) || !IsShown(w)) return;
@@ -71,12 +71,12 @@ void DrawNonClient(Window* w)
 
 HWND NextWindowToPaint(HWND filter)
 {
-    Window* desktop = Desktop();
+    WindowRecord* desktop = Desktop();
     if (!filter) PaintDesktop(desktop);
-    std::vector<Window*> all;
+    std::vector<WindowRecord*> all;
     CollectWindows(desktop, all);
     MessageQueue* mine = &CurrentQueue();
-    for (Window* w : all) {
+    for (WindowRecord* w : all) {
         if (w->queue.get() != mine || w->destroying || !IsShown(w) || !Matches(w, filter)) continue;
         if (w->frameDirty) {
             if (HasFrame(w)) SendMessage(w->handle, WM_NCPAINT, 1, 0);
@@ -95,7 +95,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
         InvalidateScreenArea(RECT{0, 0, ScreenWidth(), ScreenHeight()});
         return TRUE;
     }
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
     if (!IsShown(w)) return TRUE;
     RECT client;
@@ -109,7 +109,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
     // The update area is one rectangle: validating a part that covers it fully clears it.
     if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top && rect->right >= w->update.right &&
@@ -122,7 +122,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
     if (rect) *rect = w->update;
     const bool any = !IsRectEmptyValue(w->update);
@@ -136,7 +136,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
 
 BOOL UpdateWindow(HWND hwnd)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
     if (!IsShown(w)) return TRUE;
     if (w->frameDirty) {
@@ -147,7 +147,7 @@ BOOL UpdateWindow(HWND hwnd)
     if (!IsRectEmptyValue(w->update)) SendMessage(hwnd, WM_PAINT, 0, 0);
     std::vector<HWND> children;
     if ((w = FindWindowRecord(hwnd)))
-        for (Window* c : w->children) children.push_back(c->handle);
+        for (WindowRecord* c : w->children) children.push_back(c->handle);
     for (HWND c : children) UpdateWindow(c);
     return TRUE;
 }
@@ -168,7 +168,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags)
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 {
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     if (!w || !paint) return nullptr;
     if (w->frameDirty) {
         SendMessage(hwnd, WM_NCPAINT, 1, 0);

@@ -14,9 +14,9 @@ namespace {
 
 std::map<std::u16string, std::shared_ptr<WindowClass>> g_classes;  // by lower-case name
 ATOM g_nextAtom = 0xC000;
-std::unordered_map<uintptr_t, std::unique_ptr<Window>> g_windows;
+std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> g_windows;
 uintptr_t g_nextHandle = 0x10000;
-Window* g_desktop = nullptr;
+WindowRecord* g_desktop = nullptr;
 
 std::u16string Lower(std::u16string_view s)
 {
@@ -44,7 +44,7 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name)
 HWND NewHandle() { return reinterpret_cast<HWND>(g_nextHandle += 4); }
 
 // Top-level windows go to the front of their layer: the always-on-top windows stay above.
-void InsertAtFront(Window* parent, Window* w)
+void InsertAtFront(WindowRecord* parent, WindowRecord* w)
 {
     auto& list = parent->children;
     auto at = list.begin();
@@ -53,14 +53,14 @@ void InsertAtFront(Window* parent, Window* w)
     list.insert(at, w);
 }
 
-void Unlink(Window* w)
+void Unlink(WindowRecord* w)
 {
     if (!w->parent) return;
     auto& list = w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
 }
 
-void FreeWindow(Window* w)
+void FreeWindow(WindowRecord* w)
 {
     const HWND h = w->handle;
     RemoveWindowMessages(h);
@@ -73,9 +73,9 @@ void FreeWindow(Window* w)
     g_windows.erase(reinterpret_cast<uintptr_t>(h));
 }
 
-void DestroyTree(Window* w);
+void DestroyTree(WindowRecord* w);
 
-void DestroyOwned(Window* owner)
+void DestroyOwned(WindowRecord* owner)
 {
     std::vector<HWND> owned;
     {
@@ -86,22 +86,22 @@ void DestroyOwned(Window* owner)
     for (HWND h : owned) DestroyWindow(h);
 }
 
-void DestroyTree(Window* w)
+void DestroyTree(WindowRecord* w)
 {
     const HWND h = w->handle;
     w->destroying = true;
     DestroyOwned(w);
     SendMessage(h, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
-    if (Window* again = FindWindowRecord(h))
-        for (Window* c : again->children) children.push_back(c->handle);
+    if (WindowRecord* again = FindWindowRecord(h))
+        for (WindowRecord* c : again->children) children.push_back(c->handle);
     for (HWND child : children)
-        if (Window* c = FindWindowRecord(child); c && !c->destroying) DestroyTree(c);
+        if (WindowRecord* c = FindWindowRecord(child); c && !c->destroying) DestroyTree(c);
     SendMessage(h, WM_NCDESTROY, 0, 0);
-    if (Window* again = FindWindowRecord(h)) FreeWindow(again);
+    if (WindowRecord* again = FindWindowRecord(h)) FreeWindow(again);
 }
 
-Window* Checked(HWND hwnd) { return FindWindowRecord(hwnd); }
+WindowRecord* Checked(HWND hwnd) { return FindWindowRecord(hwnd); }
 
 HBRUSH CtlColorBrush(UINT message)
 {
@@ -123,11 +123,11 @@ std::recursive_mutex& WindowTableLock()
     return *lock;
 }
 
-Window* Desktop()
+WindowRecord* Desktop()
 {
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
     if (!g_desktop) {
-        auto w = std::make_unique<Window>();
+        auto w = std::make_unique<WindowRecord>();
         w->handle = NewHandle();
         w->style = WS_VISIBLE;
         w->rect = RECT{0, 0, ScreenWidth(), ScreenHeight()};
@@ -138,7 +138,7 @@ Window* Desktop()
     return g_desktop;
 }
 
-Window* FindWindowRecord(HWND hwnd)
+WindowRecord* FindWindowRecord(HWND hwnd)
 {
     if (!hwnd) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
@@ -149,20 +149,20 @@ Window* FindWindowRecord(HWND hwnd)
 std::shared_ptr<MessageQueue> QueueOfWindow(HWND hwnd)
 {
     std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
-    Window* w = FindWindowRecord(hwnd);
+    WindowRecord* w = FindWindowRecord(hwnd);
     return w ? w->queue : nullptr;
 }
 
-bool IsDescendant(const Window* ancestor, const Window* w)
+bool IsDescendant(const WindowRecord* ancestor, const WindowRecord* w)
 {
     for (; w; w = w->parent)
         if (w == ancestor) return true;
     return false;
 }
 
-void CollectWindows(Window* root, std::vector<Window*>& out)
+void CollectWindows(WindowRecord* root, std::vector<WindowRecord*>& out)
 {
-    for (Window* c : root->children) {
+    for (WindowRecord* c : root->children) {
         out.push_back(c);
         CollectWindows(c, out);
     }
@@ -206,7 +206,7 @@ BOOL GetClassInfo(HINSTANCE, LPCWSTR className, WNDCLASS* wc)
 
 int GetClassName(HWND hwnd, LPWSTR buffer, int bufferChars)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w || !w->cls || !buffer || bufferChars <= 0) return 0;
     const size_t n = std::min(w->cls->name.size(), size_t(bufferChars - 1));
     std::copy_n(w->cls->name.begin(), n, buffer);
@@ -218,8 +218,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param)
 {
     std::shared_ptr<WindowClass> cls;
-    Window* parentRecord = nullptr;
-    Window* owner = nullptr;
+    WindowRecord* parentRecord = nullptr;
+    WindowRecord* owner = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(WindowTableLock());
         cls = FindClass(className);
@@ -240,8 +240,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (height == CW_USEDEFAULT || height < 0) height = std::max(0, int(area.bottom - area.top) - y);
     width = std::max(0, width);
 
-    auto record = std::make_unique<Window>();
-    Window* w = record.get();
+    auto record = std::make_unique<WindowRecord>();
+    WindowRecord* w = record.get();
     w->cls = cls;
     w->proc = cls->wc.lpfnWndProc;
     w->style = style & ~WS_VISIBLE;
@@ -274,7 +274,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     RECT client;
     GetClientRect(h, &client);
     SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-    if (Window* again = FindWindowRecord(h)) {
+    if (WindowRecord* again = FindWindowRecord(h)) {
         const RECT insets = FrameInsets(again);
         SendMessage(h, WM_MOVE, 0, MAKELPARAM(again->rect.left + insets.left, again->rect.top + insets.top));
     }
@@ -285,7 +285,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
 BOOL DestroyWindow(HWND hwnd)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w || w == Desktop() || w->destroying) return FALSE;
     const bool wasShown = IsShown(w);
     const RECT area = WindowScreenRect(w);
@@ -301,16 +301,16 @@ BOOL DestroyWindow(HWND hwnd)
 BOOL IsWindow(HWND hwnd)
 {
     if (IsRemoteHandle(hwnd)) return IsRemoteWindowAlive(hwnd);
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     return w && w != g_desktop;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
 {
-    Window* p = Checked(parent);
-    Window* w = Checked(hwnd);
+    WindowRecord* p = Checked(parent);
+    WindowRecord* w = Checked(hwnd);
     if (!p || !w || p == w) return FALSE;
-    for (Window* a = w; a && (a->style & WS_CHILD); a = a->parent)
+    for (WindowRecord* a = w; a && (a->style & WS_CHILD); a = a->parent)
         if (a->parent == p) return TRUE;
     return FALSE;
 }
@@ -322,14 +322,14 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w || !w->proc) return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w) return 0;
     switch (message) {
     case WM_NCCREATE: {
@@ -397,7 +397,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w) return 0;
     switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
@@ -417,7 +417,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w) return 0;
     const LONG_PTR previous = GetWindowLongPtr(hwnd, index);
     switch (index) {
@@ -444,7 +444,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
 
 LONG GetWindowLong(HWND hwnd, int index)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (w && index >= 0) {
         if (size_t(index) + sizeof(LONG) > w->extra.size()) return 0;
         LONG value;
@@ -456,7 +456,7 @@ LONG GetWindowLong(HWND hwnd, int index)
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (w && index >= 0) {
         if (size_t(index) + sizeof(LONG) > w->extra.size()) return 0;
         LONG previous;
@@ -469,7 +469,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value)
 
 HWND GetParent(HWND hwnd)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w) return nullptr;
     if (w->style & WS_CHILD) return w->parent ? w->parent->handle : nullptr;
     return w->owner ? w->owner->handle : nullptr;
@@ -477,8 +477,8 @@ HWND GetParent(HWND hwnd)
 
 HWND SetParent(HWND child, HWND newParent)
 {
-    Window* w = Checked(child);
-    Window* p = newParent ? Checked(newParent) : Desktop();
+    WindowRecord* w = Checked(child);
+    WindowRecord* p = newParent ? Checked(newParent) : Desktop();
     if (!w || !p || IsDescendant(w, p)) return nullptr;
     const HWND previous = w->parent ? w->parent->handle : nullptr;
     const bool shown = IsShown(w);
@@ -497,7 +497,7 @@ HWND SetParent(HWND child, HWND newParent)
 
 HWND GetWindow(HWND hwnd, UINT relation)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     if (!w) return nullptr;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front()->handle;
     if (relation == GW_OWNER) return w->owner ? w->owner->handle : nullptr;
@@ -515,16 +515,16 @@ HWND GetWindow(HWND hwnd, UINT relation)
 
 HWND GetDlgItem(HWND dialog, int id)
 {
-    Window* w = Checked(dialog);
+    WindowRecord* w = Checked(dialog);
     if (!w) return nullptr;
-    for (Window* c : w->children)
+    for (WindowRecord* c : w->children)
         if (int(c->childId) == id) return c->handle;
     return nullptr;
 }
 
 int GetDlgCtrlID(HWND hwnd)
 {
-    Window* w = Checked(hwnd);
+    WindowRecord* w = Checked(hwnd);
     return w ? int(w->childId) : 0;
 }
 
@@ -532,12 +532,12 @@ HWND GetDesktopWindow() { return Desktop()->handle; }
 
 void EnumChildWindows(HWND parent, const std::function<BOOL(HWND)>& visit)
 {
-    Window* w = Checked(parent);
+    WindowRecord* w = Checked(parent);
     if (!w) return;
-    std::vector<Window*> all;
+    std::vector<WindowRecord*> all;
     CollectWindows(w, all);
     std::vector<HWND> handles;
-    for (Window* c : all) handles.push_back(c->handle);
+    for (WindowRecord* c : all) handles.push_back(c->handle);
     for (HWND h : handles)
         if (IsWindow(h) && !visit(h)) return;
 }
