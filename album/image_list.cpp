@@ -120,6 +120,19 @@ bool ImageList::AppendFresh(int count)
     return true;
 }
 
+bool ImageList::TakeEntries(ImageList& other)
+{
+    const int count = other.Count();
+    const int first = entries_.Grow(count);
+    if (first < 0) return false;
+    for (int i = 0; i < count; ++i) {
+        entries_.Set(first + i, other.entries_.At(i));
+        other.entries_.Set(i, nullptr);
+    }
+    other.Clear();
+    return true;
+}
+
 void ImageList::Clear()
 {
     entries_.Clear();
@@ -173,8 +186,8 @@ int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requested, 
         baseFolder = folder;
     }
     if (HasAlbumExtension(name)) {
-        const int32_t error = OpenAlbum(*this, path);
-        currentIndex = 0;
+        const int32_t error = OpenAlbum(*this, path, !replace);
+        if (replace) currentIndex = 0;
         return error ? -error : Count();
     }
     if (replace) albumPath.clear();

@@ -83,6 +83,9 @@ public:
     ImageEntry* Append(std::u16string_view path);
     // Appends `count` fresh entries at once; false (nothing appended) when memory is short.
     bool AppendFresh(int count);
+    // Moves every entry of `other` to the end of this list, leaving `other` empty; false (and
+    // nothing moved) when memory is short.
+    bool TakeEntries(ImageList& other);
     // Replaces the order with `order` (the same entries, rearranged).
     void Reorder(const ImageList& order);
     // Appends `entry` without taking it over (borrowing lists only).
