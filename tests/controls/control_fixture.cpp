@@ -1,22 +1,11 @@
 #include "control_fixture.h"
 
+#include "tests/framework/test_screen.h"
+
 #include "platform/gdi/gdi.h"
 #include "platform/window/input_events.h"
 
 namespace {
-
-class HeadlessScreen : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        DisplayOptions options;
-        options.headless = true;
-        std::string error;
-        ASSERT_TRUE(StartDisplay(options, error)) << error;
-        RegisterStandardControls();
-    }
-    void TearDown() override { StopDisplay(); }
-};
 
 const ::testing::Environment* const gScreen = ::testing::AddGlobalTestEnvironment(new HeadlessScreen);
 
@@ -50,6 +39,7 @@ LRESULT ParentProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void ControlTest::SetUp()
 {
+    RegisterStandardControls();
     static bool registered = false;
     if (!registered) {
         WNDCLASS wc{};
