@@ -2,9 +2,10 @@
 
 #include "album/field_transfer.h"
 #include "album/image_list.h"
-#include "album/replacement_file.h"
 #include "imaging/image_error.h"
 #include "platform/fs/file_api.h"
+#include "platform/fs/file_replacement.h"
+#include "platform/fs/mount_table.h"
 #include "platform/system/wide_text.h"
 
 #include <cmath>
@@ -154,7 +155,7 @@ int32_t AppendAlbumEntries(ImageList& list, ImageList& album)
 
 bool WriteToReplacement(void* context, const void* bytes, size_t count)
 {
-    return static_cast<ReplacementFile*>(context)->Write(bytes, count);
+    return static_cast<FileReplacement*>(context)->Write(bytes, count);
 }
 
 }  // namespace
@@ -199,7 +200,9 @@ int32_t OpenAlbum(ImageList& list, std::u16string_view path, bool add)
 
 int32_t WriteAlbum(ImageList& list, std::u16string_view path)
 {
-    ReplacementFile file(path);
+    const std::optional<std::string> host = DevicePathToHost(path);
+    if (!host) return IMGERR_CREATE;
+    FileReplacement file(*host);
     if (!file.Open()) return IMGERR_CREATE;
     BufferedFieldWriter writer(WriteToReplacement, &file);
     int32_t error = TransferAlbum(list, writer);
