@@ -1,7 +1,7 @@
 #include "album/thumbnail_loader.h"
 
 #include "adjust/window_level_state.h"
-#include "album/loader_messages.h"
+#include "album/window_messages.h"
 #include "imaging/codec_registry.h"
 #include "imaging/dither12.h"
 #include "imaging/image_error.h"
@@ -104,6 +104,12 @@ void ThumbnailLoader::SetWindows(HWND strip, HWND view)
     WorkerThread::Lock lock(thread_);
     strip_ = strip;
     view_ = view;
+}
+
+HWND ThumbnailLoader::ViewWindow()
+{
+    WorkerThread::Lock lock(thread_);
+    return view_;
 }
 
 void ThumbnailLoader::SetGrid(const LoadGrid& grid)

@@ -62,6 +62,7 @@ public:
     // Where state changes are announced (either may be null): the strip gets
     // MSG_STRIP_UPDATE_CELL, the view MSG_VIEW_RELAYOUT for the current entry.
     void SetWindows(HWND strip, HWND view);
+    HWND ViewWindow();
     void SetGrid(const LoadGrid& grid);
 
     // Starts the background loader (stopping a running one first). False when background

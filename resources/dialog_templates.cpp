@@ -9,6 +9,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
     static const std::vector<DialogTemplate> dialogs = {
         // The colour palette: a bordered pop-up the palette code places and sizes in pixels.
         {607, WS_POPUP | WS_BORDER, 0, 0, 94, 60, u"", u"MS Sans Serif", 8, {}},
+        ReorderDialogTemplate(),
     };
     return dialogs;
 }

@@ -9,11 +9,19 @@ constexpr UINT IDR_VIDEO_MENU = 202;     // menu and menu bar of the video confi
 constexpr UINT IDR_DRAW_MENU = 197;      // menu and menu bar of draw mode
 constexpr UINT IDR_STRIP_MENU = 8803;    // thumbnail strip context menu
 
+// Dialogs.
+constexpr UINT IDD_REORDER = 21256;      // "Reorder Thumbnails"
+
 // Bitmaps.
 constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
+constexpr UINT IDB_STRIP_FAILED = 9001;            // 36 x 46 strip cards
+constexpr UINT IDB_STRIP_PLACEHOLDER = 9004;
+constexpr UINT IDB_STRIP_MEDIA_CLIP = 17452;
+constexpr UINT IDB_STRIP_SOUND = 17453;
+constexpr UINT IDB_STRIP_EXPAND = 17454;           // 11 x 11 expand button
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;

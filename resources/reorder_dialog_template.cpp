@@ -1,0 +1,25 @@
+// Dialog 21256, "Reorder Thumbnails": the names of the list's entries, the buttons that move the
+// selected one, the three sorts, OK and Cancel. The shell stretches it over the screen.
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog_manager.h"
+#include "platform/controls/list_box.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
+
+DialogTemplate ReorderDialogTemplate()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+    return {IDD_REORDER, WS_POPUP | DS_SETFONT, 0, 0, 158, 167, u"Reorder Thumbnails", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Reorder Thumbnails", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 2, 2, 123, 10},
+                {WC_BUTTON, u"&Cancel", IDCANCEL, kButton, 127, 1, 30, 12},
+                {WC_LISTBOX, u"", 1000, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 2, 16, 104, 149},
+                {WC_BUTTON, u"&Up", 1001, kButton, 109, 16, 47, 14},
+                {WC_BUTTON, u"&Down", 1002, kButton, 109, 33, 47, 14},
+                {WC_BUTTON, u"Sort By &Name", 1003, kButton, 109, 58, 47, 14},
+                {WC_BUTTON, u"Sort By &Site", 1004, kButton, 109, 75, 47, 14},
+                {WC_BUTTON, u"Sort By &Date", 1005, kButton, 109, 92, 47, 14},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 109, 151, 47, 14},
+            }};
+}
