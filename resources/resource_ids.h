@@ -11,6 +11,12 @@ constexpr UINT IDR_STRIP_MENU = 8803;    // thumbnail strip context menu
 
 // Dialogs.
 constexpr UINT IDD_REORDER = 21256;      // "Reorder Thumbnails"
+constexpr int IDC_REORDER_NAMES = 1000;  // its list of names and buttons
+constexpr int IDC_REORDER_UP = 1001;
+constexpr int IDC_REORDER_DOWN = 1002;
+constexpr int IDC_REORDER_BY_NAME = 1003;
+constexpr int IDC_REORDER_BY_SIZE = 1004;
+constexpr int IDC_REORDER_BY_DATE = 1005;
 
 // Bitmaps.
 constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images

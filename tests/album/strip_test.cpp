@@ -1,8 +1,12 @@
+#include "album/reorder_dialog.h"
 #include "album/thumbnail_strip.h"
 
 #include "album/window_messages.h"
 #include "framework/application.h"
+#include "platform/controls/dialog_manager.h"
+#include "platform/controls/list_box.h"
 #include "platform/controls/scroll_bar.h"
+#include "platform/shell/shell.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
@@ -250,6 +254,71 @@ TEST_F(StripTest, AnUprightStripWithNamesHasTallerCellsAndItsOwnBar)
     EXPECT_EQ(place.right - place.left, 10);
     EXPECT_EQ(place.bottom - place.top, 216);
     loader.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Plays a list of commands into the dialog as soon as it is up, as a user would tap them.
+class ScriptedReorder : public ReorderDialog {
+public:
+    ScriptedReorder(ThumbnailLoader& loader, std::vector<std::pair<int, int>> steps)
+        : ReorderDialog(nullptr, loader), steps_(std::move(steps))
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = ReorderDialog::OnInitDialog();
+        for (auto [command, line] : steps_) {
+            if (line >= 0) {
+                PostMessage(GetDlgItem(window_, IDC_REORDER_NAMES), LB_SETCURSEL, WPARAM(line), 0);
+                PostMessage(window_, WM_COMMAND, MAKEWPARAM(IDC_REORDER_NAMES, LBN_SELCHANGE), 0);
+            }
+            PostMessage(window_, WM_COMMAND, WPARAM(command), 0);
+        }
+        return result;
+    }
+
+private:
+    std::vector<std::pair<int, int>> steps_;
+};
+
+class ReorderTest : public StripTest {
+protected:
+    std::vector<std::u16string> Order()
+    {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < 4; ++i) names.emplace_back(list.At(i)->Name());
+        return names;
+    }
+};
+
+TEST_F(ReorderTest, UpAndDownMoveTheSelectedEntryAndOkKeepsTheCurrentOneCurrent)
+{
+    for (int i = list.Count() - 1; i >= 4; --i) list.Delete(i);
+    list.currentIndex = 2;
+    ImageEntry* current = list.At(2);
+    ScriptedReorder dialog(loader, {{IDC_REORDER_UP, 2}, {IDC_REORDER_UP, -1}, {IDC_REORDER_DOWN, 3}, {IDOK, -1}});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(Order(), (std::vector<std::u16string>{u"02.tst", u"00.tst", u"01.tst", u"03.tst"}));
+    EXPECT_EQ(list.Current(), current);
+    const int beeps = BeepCount();
+    ScriptedReorder atTheTop(loader, {{IDC_REORDER_UP, 0}, {IDC_REORDER_BY_NAME, -1}, {IDOK, -1}});
+    EXPECT_EQ(atTheTop.DoModal(), IDOK);
+    EXPECT_EQ(BeepCount(), beeps + 1) << "nothing above the first line";
+    EXPECT_EQ(Order(), (std::vector<std::u16string>{u"00.tst", u"01.tst", u"02.tst", u"03.tst"}));
+    EXPECT_EQ(list.Current(), current);
+}
+
+TEST_F(ReorderTest, CancelLeavesOrderAndCurrentEntryAlone)
+{
+    for (int i = list.Count() - 1; i >= 4; --i) list.Delete(i);
+    list.currentIndex = 1;
+    ScriptedReorder dialog(loader, {{IDC_REORDER_DOWN, 0}, {IDC_REORDER_DOWN, 1}, {IDCANCEL, -1}});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(Order(), (std::vector<std::u16string>{u"00.tst", u"01.tst", u"02.tst", u"03.tst"}));
+    EXPECT_EQ(list.currentIndex, 1);
 }
 
 }  // namespace
