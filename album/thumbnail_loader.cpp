@@ -315,7 +315,22 @@ LoadState ThumbnailLoader::WriteBack(const Request& request, Result& result)
     }
     if (request.options.notCacheImage && index != list_.currentIndex) return LOAD_NONE;
     entry.image = std::move(result.image);
+    KeepCacheInBudget(index, MemoryEstimate(entry));
     return LOAD_DONE;
+}
+
+// Measuring the whole cache costs a walk over the list, so it is done only after a quarter of
+// the budget was added; then images are freed, largest first, down to three quarters of it.
+void ThumbnailLoader::KeepCacheInBudget(int index, uint64_t added)
+{
+    const uint64_t budget = options_.imageCacheBytes;
+    cachedSinceCheck_ += added;
+    if (cachedSinceCheck_ < budget / 4) return;
+    cachedSinceCheck_ = 0;
+    uint64_t cached = 0;
+    for (int i = 0; i < list_.Count(); ++i)
+        if (list_.At(i)->image) cached += MemoryEstimate(*list_.At(i));
+    if (cached > budget) ReclaimMemory(cached - budget / 4 * 3, index, false);
 }
 
 void ThumbnailLoader::SetLoadState(const Request& request, LoadState state, int32_t error)

@@ -20,10 +20,16 @@
 
 struct CodecRegistry;
 
+// Decoded images kept for revisiting are held to this much memory: on the handheld, allocations
+// failing made room; on a desktop they rarely fail, so a folder of large photographs would
+// otherwise fill all memory.
+constexpr uint64_t kDefaultImageCacheBytes = uint64_t(256) << 20;
+
 // The Options that shape loading (the settings of the same names).
 struct LoaderOptions {
     bool notLoadInBkg = false;
     bool notCacheImage = false;
+    uint64_t imageCacheBytes = kDefaultImageCacheBytes;
     bool loadInReducedSize = false;
     bool iPaqOptimization = false;  // dither for 12-bit displays
     bool autoZoomToFit = false;     // view state of an entry's first load
@@ -100,6 +106,7 @@ private:
     bool WantsLoading(int index) const;
     Result Decode(const Request& request, CachedImage image);
     LoadState WriteBack(const Request& request, Result& result);
+    void KeepCacheInBudget(int index, uint64_t added);
     void SetLoadState(const Request& request, LoadState state, int32_t error);
     int FindEntry(const ImageEntry* entry, uint64_t serial) const;
 
@@ -115,5 +122,6 @@ private:
     // Entries this run has finished with (by serial), so that one whose decoded image is not
     // kept and whose thumbnail cannot be made is not decoded again and again.
     std::unordered_set<uint64_t> attempted_;
+    uint64_t cachedSinceCheck_ = 0;  // image memory cached since the cache was last measured
     int scanFrom_ = 0;  // where the walk over the whole grid goes on
 };

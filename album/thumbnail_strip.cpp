@@ -54,6 +54,7 @@ BOOL ThumbnailStrip::CreateStrip(HWND parent, UINT id)
     HINSTANCE instance = Application::Instance();
     if (!RegisterStripClass(instance)) return FALSE;
     if (!Create(kStripClass, WS_CHILD | WS_CLIPCHILDREN, nullptr, instance, parent, id)) return FALSE;
+    loader_.SetWindows(window_, loader_.ViewWindow());
     SetBusyProbe([this] { return loader_.IsRunning(); });
     return TRUE;
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,11 +32,20 @@ std::u16string DeviceName(const std::string& hostName, const Mount* mount)
     return name;
 }
 
-bool Describe(const std::u16string& folder, const std::u16string& name, WIN32_FIND_DATAW* data)
+// One listed entry: its device name and, for a plain file, where it lies on the host (a file is
+// never a mount point, so it needs no resolving of its own: large folders list fast).
+struct Listed {
+    std::u16string name;
+    std::string hostPath;
+};
+
+bool Describe(const std::u16string& folder, const HostLocation& folderLocation, const Listed& listed, WIN32_FIND_DATAW* data)
 {
+    const std::u16string& name = listed.name;
     if (name.size() >= MAX_PATH)
         return false;  // a name the caller could not hold is not listed
-    auto location = ResolveDevicePath(folder + u"\\" + name);
+    auto location = listed.hostPath.empty() ? ResolveDevicePath(folder + u"\\" + name)
+                                            : std::optional<HostLocation>(HostLocation{listed.hostPath, folderLocation.mount, false});
     struct stat info;
     if (!location || (stat(location->hostPath.c_str(), &info) != 0 && lstat(location->hostPath.c_str(), &info) != 0))
         return false;
@@ -71,21 +82,22 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::u16string> names;
+    std::vector<Listed> listed;
     while (dirent* entry = readdir(dir)) {
         std::string hostName = entry->d_name;
         if (hostName == "." || hostName == "..")
             continue;
         std::u16string name = DeviceName(hostName, location->mount);
         if (HasWildcards(namePattern) ? MatchesWildcard(namePattern, name) : EqualNoCase(namePattern, name))
-            names.push_back(name);
+            listed.push_back({name, entry->d_type == DT_REG ? location->hostPath + "/" + hostName : std::string()});
     }
     closedir(dir);
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return CompareNoCase(a, b) < 0; });
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return CompareNoCase(a.name, b.name) < 0; });
     auto search = std::make_shared<Search>();
-    for (const auto& name : names) {
+    search->results.reserve(listed.size());
+    for (const Listed& entry : listed) {
         WIN32_FIND_DATAW found;
-        if (Describe(folder, name, &found))
+        if (Describe(folder, *location, entry, &found))
             search->results.push_back(found);
     }
     if (search->results.empty()) {

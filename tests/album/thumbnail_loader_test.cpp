@@ -298,3 +298,23 @@ TEST_F(BackgroundLoaderTest, NothingRunsWhenBackgroundLoadingIsOff)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, CachedImagesStayWithinTheirBudget)
+{
+    MakeList(12, 200);  // 200 x 20 x 3 bytes and the overhead: 13,096 bytes each
+    list.currentIndex = 11;
+    loader.SetOptions({.imageCacheBytes = 60000});
+    for (int i = 0; i < 12; ++i) {
+        loader.LoadEntry(i);
+        uint64_t cached = 0;
+        for (int j = 0; j < list.Count(); ++j)
+            if (list.At(j)->image) cached += ThumbnailLoader::MemoryEstimate(*list.At(j));
+        EXPECT_LE(cached, 60000u + 13096u) << "after " << i;
+        EXPECT_TRUE(list.At(i)->image) << "the entry just decoded is kept";
+        EXPECT_TRUE(list.At(i)->thumbnail);
+    }
+}
+
+}  // namespace
