@@ -55,17 +55,6 @@ struct Layout {
     int page = 1;          // scrolling units that fit
 };
 
-int TextHeight(HWND hwnd, const ListViewState& s)
-{
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight;
-}
-
 int IconHeight(const ListViewState& s)
 {
     int width = 0, height = 0;
@@ -82,7 +71,7 @@ Layout Measure(HWND hwnd, const ListViewState& s)
 {
     Layout l;
     l.content = ContentRect(hwnd);
-    l.rowHeight = std::max(TextHeight(hwnd, s), IconHeight(s)) + 2;
+    l.rowHeight = std::max(TextHeight(hwnd, s.font), IconHeight(s)) + 2;
     const int height = std::max<int>(l.content.bottom - l.content.top, 0);
     const int width = std::max<int>(l.content.right - l.content.left, 1);
     l.rows = std::max(1, height / l.rowHeight);

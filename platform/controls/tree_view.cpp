@@ -75,15 +75,9 @@ int RowOf(const TreeState& s, const TreeItem* item)
 
 int RowHeight(HWND hwnd, const TreeState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     int width = 0, height = 0;
     ImageList_GetIconSize(s.images, &width, &height);
-    return std::max<int>(tm.tmHeight, height) + 2;
+    return std::max<int>(TextHeight(hwnd, s.font), height) + 2;
 }
 
 int ImageWidth(const TreeState& s)
