@@ -76,15 +76,6 @@ int RandomEntryIndex(int draw, int count)
     return std::clamp(int(draw / (kDeviceRandMax + 1.0) * count), 0, std::max(count - 1, 0));
 }
 
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name)
-{
-    if (!name.empty() && name.front() == u'\\') return std::u16string(name);
-    std::u16string path(folder);
-    if (!path.empty() && path.back() != u'\\') path += u'\\';
-    path += name;
-    return path;
-}
-
 ImageList::ImageList(bool borrowsEntries) : entries_(DestroyEntry, borrowsEntries) {}
 
 int ImageList::IndexOf(const ImageEntry* entry) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "album/image_entry.h"
+#include "framework/join_path.h"
 #include "framework/pointer_array.h"
 
 #include <string>
@@ -108,7 +109,3 @@ private:
 // The entry index a random draw (0 … the device's largest draw) stands for: every index is
 // equally likely and none lies past the end.
 int RandomEntryIndex(int draw, int count);
-
-// `name` when it starts with a backslash; otherwise `folder`, a backslash unless the folder is
-// empty or already ends with one, and `name`.
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);

@@ -9,15 +9,6 @@ constexpr UINT IDR_VIDEO_MENU = 202;     // menu and menu bar of the video confi
 constexpr UINT IDR_DRAW_MENU = 197;      // menu and menu bar of draw mode
 constexpr UINT IDR_STRIP_MENU = 8803;    // thumbnail strip context menu
 
-// Dialogs.
-constexpr UINT IDD_REORDER = 21256;      // "Reorder Thumbnails"
-constexpr int IDC_REORDER_NAMES = 1000;  // its list of names and buttons
-constexpr int IDC_REORDER_UP = 1001;
-constexpr int IDC_REORDER_DOWN = 1002;
-constexpr int IDC_REORDER_BY_NAME = 1003;
-constexpr int IDC_REORDER_BY_SIZE = 1004;
-constexpr int IDC_REORDER_BY_DATE = 1005;
-
 // Bitmaps.
 constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
@@ -28,10 +19,36 @@ constexpr UINT IDB_STRIP_PLACEHOLDER = 9004;
 constexpr UINT IDB_STRIP_MEDIA_CLIP = 17452;
 constexpr UINT IDB_STRIP_SOUND = 17453;
 constexpr UINT IDB_STRIP_EXPAND = 17454;           // 11 x 11 expand button
+constexpr UINT IDB_FOLDER_ICONS = 287;             // 16-pixel strip: device, folder, storage card
+constexpr UINT IDB_UP_BUTTON = 289;                // the browser's Up face
+constexpr UINT IDB_DETAILS_VIEW = 290;             // view-mode face in details view
+constexpr UINT IDB_LIST_VIEW = 291;                // view-mode face in list view
+constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-screen dialog's title
+
+// Dialog templates.
+constexpr UINT IDD_OPEN = 600;                     // the open-file browser
+constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
+constexpr UINT IDD_REORDER = 21256;                // "Reorder Thumbnails", with these children:
+constexpr int IDC_REORDER_NAMES = 1000;
+constexpr int IDC_REORDER_UP = 1001;
+constexpr int IDC_REORDER_DOWN = 1002;
+constexpr int IDC_REORDER_BY_NAME = 1003;
+constexpr int IDC_REORDER_BY_SIZE = 1004;
+constexpr int IDC_REORDER_BY_DATE = 1005;
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;
 constexpr UINT IDS_ERROR = 412;
+constexpr UINT IDS_WARNING = 413;
+constexpr UINT IDS_FILE_NOT_FOUND = 415;   // "The system cannot find the file specified."
+constexpr UINT IDS_PATH_NOT_FOUND = 416;   // "The system cannot find the path specified."
+constexpr UINT IDS_NO_WILDCARDS = 472;     // "Wildcard (?,*) not allowed."
+constexpr UINT IDS_CONFIRM_OVERWRITE = 473;
+constexpr UINT IDS_MY_DEVICE = 479;
+constexpr UINT IDS_COLUMN_NAME = 480;
+constexpr UINT IDS_COLUMN_SIZE = 481;
+constexpr UINT IDS_COLUMN_DATE = 482;
+constexpr UINT IDS_COLUMN_TYPE = 484;
 constexpr UINT IDS_NO_RECENT_FILE = 485;
 
 // The command id of the "no recent file" placeholder item.
