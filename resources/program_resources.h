@@ -23,5 +23,7 @@ HBITMAP MakeImageToolBarBitmap();
 HBITMAP MakeVideoToolBarBitmap();
 HBITMAP MakeVideoDisabledBitmap();
 HBITMAP MakeSplashBitmap();
+HBITMAP MakeLoadFailedBitmap();
+HBITMAP MakeLoadingBitmap();
 HBITMAP MakeProgramIconLarge();
 HBITMAP MakeProgramIconSmall();

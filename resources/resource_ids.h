@@ -14,6 +14,8 @@ constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
+constexpr UINT IDB_LOAD_FAILED = 9002;             // 32 x 38, above a load error in the picture view
+constexpr UINT IDB_LOADING = 9003;                 // 32 x 38, above "Loading..." in the picture view
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;
