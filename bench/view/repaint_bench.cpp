@@ -119,7 +119,7 @@ int main(int argc, char** argv)
             painter.Repaint(pan);
         });
         // Zoom: from the fitted picture in and out by the menu's steps.
-        ViewState zoom{0, 0, VIEWF_FIT, 1.0f, 0};
+        ViewState zoom{0, 0, VIEW_FIT, 1.0f, 0};
         LayoutPicture(zoom, SIZE{kPictureWidth, kPictureHeight}, kClient);
         zoom.flags = 0;
         const float fitted = zoom.zoom;
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
             painter.Repaint(zoom);
         });
         // The same with a quarter turn, which reads the picture across its rows.
-        ViewState turned{0, 0, VIEWF_FIT, 1.0f, 90};
+        ViewState turned{0, 0, VIEW_FIT, 1.0f, 90};
         const double turnTime = MedianMicroseconds(repeats, [&](int) { painter.Repaint(turned); });
         std::printf("  %2d-bit: pan step %7.1f us (%.2f x memcpy)   zoom step %7.1f us (%.2f x)   turned %7.1f us (%.2f x)\n",
                     depth, panTime, panTime / copy, zoomTime, zoomTime / copy, turnTime, turnTime / copy);
