@@ -16,6 +16,11 @@ const ResourceModule& ProgramResources()
             {IDB_SPLASH, MakeSplashBitmap},
             {IDB_LOAD_FAILED, MakeLoadFailedBitmap},
             {IDB_LOADING, MakeLoadingBitmap},
+            {IDB_FOLDER_ICONS, MakeFolderIconsBitmap},
+            {IDB_UP_BUTTON, MakeUpButtonBitmap},
+            {IDB_DETAILS_VIEW, MakeDetailsViewBitmap},
+            {IDB_LIST_VIEW, MakeListViewBitmap},
+            {IDB_SEPARATOR, MakeSeparatorBitmap},
         },
         {
             {IDR_MAIN, MakeProgramIconLarge, MakeProgramIconSmall},
