@@ -146,8 +146,26 @@ void ImageList::Reorder(const ImageList& order)
     if (current) currentIndex = IndexOf(current);
 }
 
-int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requested, bool add)
+bool ImageList::CheckOpenPath(std::u16string_view requested, std::u16string& path, bool& wildcard)
 {
+    path = requested;
+    wildcard = false;
+    if (path.empty()) return false;
+    if (IsFolder(AttributesOf(path))) {
+        if (path.back() != u'\\') path += u'\\';
+        path += u'*';
+        wildcard = true;
+        return true;
+    }
+    const size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string::npos) return false;
+    wildcard = HasWildcards(std::u16string_view(path).substr(slash + 1));
+    return wildcard || IsFile(AttributesOf(path));
+}
+
+int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requestedView, bool add)
+{
+    const std::u16string requested(requestedView);  // it may be a view of this list's own text
     const bool replace = !add || Count() == 0;
     if (replace) {
         Clear();
@@ -155,20 +173,9 @@ int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requested, 
     } else {
         currentIndex = Count();
     }
-    std::u16string path(requested);
-    if (path.empty()) return -IMGERR_PATH;
-    const DWORD attributes = AttributesOf(path);
+    std::u16string path;
     bool wildcard = false;
-    if (IsFolder(attributes)) {
-        if (path.empty() || path.back() != u'\\') path += u'\\';
-        path += u'*';
-        wildcard = true;
-    } else {
-        const size_t slash = path.rfind(u'\\');
-        if (slash == std::u16string::npos) return -IMGERR_PATH;
-        wildcard = HasWildcards(std::u16string_view(path).substr(slash + 1));
-        if (!wildcard && !IsFile(attributes)) return -IMGERR_PATH;
-    }
+    if (!CheckOpenPath(requested, path, wildcard)) return -IMGERR_PATH;
     const size_t slash = path.rfind(u'\\');
     const std::u16string folder = path.substr(0, slash);
     const std::u16string name = path.substr(slash + 1);

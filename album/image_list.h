@@ -63,6 +63,10 @@ public:
     uint32_t SoundMode() const { return albumFlags & SOUND_MODE_MASK; }
     void SetSoundMode(uint32_t mode) { albumFlags = (albumFlags & ~SOUND_MODE_MASK) | (mode & SOUND_MODE_MASK); }
 
+    // The check every path to open passes first: an existing folder becomes the pattern of all
+    // its files; anything else must hold a backslash and be an existing file or a pattern.
+    // False for a path that names nothing; otherwise `checked` is the path to open.
+    static bool CheckOpenPath(std::u16string_view path, std::u16string& checked, bool& wildcard);
     // Opens a picture (its whole folder, the picture current), a folder, a pattern or an album,
     // replacing the list or adding to it. Returns the entry count, or -(image error code).
     int Open(const CodecRegistry& codecs, std::u16string_view path, bool add);

@@ -1,9 +1,8 @@
-// The strip's commands: deleting, sorting, moving and reordering entries, and turning every
-// entry to one orientation. The list changes with the loader's lock held; the loader finds its
+// The strip's commands: deleting, sorting, moving and reordering entries. The list changes with the loader's lock held; the loader finds its
 // entry again by identity wherever it moved.
 #include "album/reorder_dialog.h"
 #include "album/thumbnail_strip.h"
-#include "album/window_messages.h"
+#include "album/frame_messages.h"
 
 bool ThumbnailStrip::StripCommand(UINT command, int index)
 {
@@ -21,9 +20,6 @@ bool ThumbnailStrip::StripCommand(UINT command, int index)
             Layout(true);
         }
         return true;
-    case ID_ALL_TO_PORTRAIT:
-    case ID_ALL_TO_LANDSCAPE:
-    case ID_ALL_TO_AUTO_LANDSCAPE: SetAllRotations(command); return true;
     default: return false;
     }
 }
@@ -34,6 +30,7 @@ void ThumbnailStrip::DeleteEntry(int index)
     {
         WorkerThread::Lock lock(loader_.Thread());
         if (index < 0 || index >= List().Count()) return;
+        if (onDeleting_) onDeleting_(*List().At(index));
         List().Delete(index);
         count = List().Count();
     }
@@ -57,18 +54,4 @@ bool ThumbnailStrip::SortAround(int kind, int index)
     if (kind <= SORT_BY_SIZE) EnsureVisible(current);
     Layout(true);
     return true;
-}
-
-void ThumbnailStrip::SetAllRotations(UINT command)
-{
-    {
-        WorkerThread::Lock lock(loader_.Thread());
-        for (int i = 0; i < List().Count(); ++i) {
-            ImageEntry& entry = *List().At(i);
-            entry.viewFlags &= ~VIEW_AUTO_ROTATE;
-            entry.rotation = command == ID_ALL_TO_LANDSCAPE ? 90 : 0;
-            if (command == ID_ALL_TO_AUTO_LANDSCAPE) entry.viewFlags |= VIEW_AUTO_ROTATE;
-        }
-    }
-    if (HWND view = loader_.ViewWindow()) PostMessage(view, MSG_VIEW_RELAYOUT, 0, 0);
 }

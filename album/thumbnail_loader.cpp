@@ -1,7 +1,7 @@
 #include "album/thumbnail_loader.h"
 
 #include "adjust/window_level_state.h"
-#include "album/window_messages.h"
+#include "album/loader_messages.h"
 #include "imaging/codec_registry.h"
 #include "imaging/dither12.h"
 #include "imaging/image_error.h"
@@ -160,7 +160,7 @@ uint32_t ThumbnailLoader::LoaderLoop(void* argument)
         int index = -1;
         {
             WorkerThread::Lock lock(loader->thread_);
-            if (loader->Stopping() || loader->grid_.rows <= 0 || loader->grid_.columns <= 0) break;
+            if (loader->Stopping()) break;
             index = loader->NextToLoad();
         }
         if (index < 0 || loader->Stopping() || !loader->LoadEntry(index)) break;
@@ -184,7 +184,7 @@ int ThumbnailLoader::NextToLoad()
             if (const int index = g.CellIndex(row, column); WantsLoading(index)) return index;
     // Then the whole grid in its order, going on from the last find (the cells before it are
     // done, unless a load was aborted, which the wrap-around catches).
-    const int cells = g.rows * g.columns;
+    const int cells = std::max(g.rows, 0) * std::max(g.columns, 0);
     for (int step = 0; step < cells; ++step) {
         const int position = (scanFrom_ + step) % cells;
         const int index = g.horizontal ? g.CellIndex(position % g.rows, position / g.rows)

@@ -86,8 +86,8 @@ public:
     // Decodes entry `index` on the calling thread. False when memory ran out and could not be
     // relieved (the background loop then stops).
     bool LoadEntry(int index);
-    // The next entry to decode: the priority entry, then visible cells, then the whole grid;
-    // -1 when nothing is left. Call with the lock held.
+    // The next entry to decode: the priority entry, then visible cells, then the whole grid
+    // (none while the strip has no grid); -1 when nothing is left. Call with the lock held.
     int NextToLoad();
     // Frees cached images, largest first, skipping `except` and (unless `includeCurrent`) the
     // current entry, until `bytes` are reclaimed (0: all of them). Whether anything was freed.

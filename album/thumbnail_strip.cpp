@@ -1,6 +1,7 @@
 #include "album/thumbnail_strip.h"
 
-#include "album/window_messages.h"
+#include "album/frame_messages.h"
+#include "album/loader_messages.h"
 #include "framework/application.h"
 #include "framework/error_box.h"
 #include "platform/controls/scroll_bar.h"
@@ -89,6 +90,12 @@ bool ThumbnailStrip::StartLoader()
 
 void ThumbnailStrip::RequestLoad(int index)
 {
+    {
+        // One being decoded is announced when it is done.
+        WorkerThread::Lock lock(loader_.Thread());
+        const ImageEntry* entry = List().At(index);
+        if (!entry || (entry->loadState == LOAD_BUSY && loader_.IsRunning())) return;
+    }
     loader_.SetPriority(index);
     if (loader_.IsRunning() || StartLoader()) return;
     loader_.SetPriority(-1);

@@ -9,6 +9,8 @@
 #include "album/thumbnail_loader.h"
 #include "framework/window.h"
 
+#include <functional>
+
 // Strip commands (menu 8803, the main menu's thumbnail items and the expand button).
 constexpr UINT ID_DELETE_IMAGE = 17021;
 constexpr UINT ID_ADD_IMAGES = 17022;
@@ -19,9 +21,6 @@ constexpr UINT ID_SORT_BY_SIZE = 17035;
 constexpr UINT ID_SORT_MANUALLY = 17036;
 constexpr UINT ID_MOVE_LEFT = 17037;
 constexpr UINT ID_MOVE_RIGHT = 17038;
-constexpr UINT ID_ALL_TO_PORTRAIT = 17040;
-constexpr UINT ID_ALL_TO_LANDSCAPE = 17041;
-constexpr UINT ID_ALL_TO_AUTO_LANDSCAPE = 17042;
 constexpr UINT ID_EXPAND_STRIP = 17330;
 constexpr UINT ID_PROPERTIES = 31904;
 
@@ -53,6 +52,8 @@ public:
     int HitTest(POINT point);
     // Handles a strip command for the entry at `index`; false when it is not the strip's.
     bool StripCommand(UINT command, int index);
+    // Called just before an entry is deleted, so whoever shows it lets go of it first.
+    void SetDeletingObserver(std::function<void(const ImageEntry&)> observer) { onDeleting_ = std::move(observer); }
 
     // Starts the background loader; shows once per run why it could not start.
     bool StartLoader();
@@ -85,7 +86,6 @@ private:
     void PlaceScrollBar(int initialLine);
     void UpdateLoaderGrid();
     bool SortAround(int kind, int index);
-    void SetAllRotations(UINT command);
     void DeleteEntry(int index);
 
     ThumbnailLoader& loader_;
@@ -100,4 +100,5 @@ private:
     POINT penPoint_{};
     int penCell_ = -1;
     bool holdTimerRunning_ = false;
+    std::function<void(const ImageEntry&)> onDeleting_;
 };

@@ -24,6 +24,9 @@ constexpr UINT ID_ROTATE_PLUS_90 = 17016;
 constexpr UINT ID_ROTATE_MINUS_90 = 17018;
 constexpr UINT ID_ALL_TO_PORTRAIT = 17040;
 constexpr UINT ID_ALL_TO_AUTO_LANDSCAPE = 17042;
+constexpr UINT ID_OPEN_IMAGES = 17026;
+constexpr UINT ID_OPEN_IMAGES_AGAIN = 31901;
+constexpr UINT ID_SAVE_ALBUM = 17024;
 constexpr float kZoomInStep = 1.15f;
 constexpr float kZoomOutStep = 0.85f;
 // 50%, 75%, 100%, 200%, 300%, 400%.
@@ -63,6 +66,15 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_PLUS_90, ID_ROTATE_MINUS_90, &MainFrame::CommandRotate},
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
+        {ID_DELETE_IMAGE, ID_DELETE_IMAGE, &MainFrame::CommandStrip},
+        {ID_VIEW_IMAGE, ID_VIEW_IMAGE, &MainFrame::CommandStrip},
+        {ID_SORT_BY_NAME, ID_MOVE_RIGHT, &MainFrame::CommandStrip},
+        {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpenImages},
+        {ID_OPEN_IMAGES, ID_OPEN_IMAGES, &MainFrame::CommandOpenImages},
+        {ID_OPEN_IMAGES_AGAIN, ID_OPEN_IMAGES_AGAIN, &MainFrame::CommandOpenImages},
+        {ID_SAVE_ALBUM, ID_SAVE_ALBUM, &MainFrame::CommandSaveAlbum},
+        {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
+        {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
     };
     return table;
 }

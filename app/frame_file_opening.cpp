@@ -1,6 +1,6 @@
 // Opening a file into the image list, and moving through the list: the entry that becomes
 // current is shown at once when it is decoded, decoded here when no background loader will,
-// or shown with its error.
+// or shown with its error; the strip follows the current entry.
 #include "app/main_frame.h"
 #include "app/private_messages.h"
 #include "framework/error_box.h"
@@ -27,6 +27,7 @@ bool MainFrame::OpenFile(const char16_t* path, bool add)
     const int result = list_.Open(codecs_, opened, add);
     if (result < 0) ErrorBox(window_, instance_, MB_ICONHAND, 0, UINT(ImageErrorStringId(-result)));
     else SetCurrentFile(opened.c_str());
+    strip_.Attach(window_);
     PostMessage(window_, MSG_NAVIGATE, NAV_STAY, 0);
     UpdateToolBar();
     return result >= 0;
@@ -53,7 +54,11 @@ void MainFrame::OnNavigate(int code)
     if (IsPlaying()) return;
     loader_.SetPriority(-1);
     bool reachedEnd = false;
+    const int previous = list_.currentIndex;
     ImageEntry* entry = list_.Navigate(code, &reachedEnd);
+    if (entry && settings_.prevSynchronice) strip_.EnsureVisible(list_.currentIndex);
+    const bool oldCellShown = strip_.InvalidateCell(previous);
+    if (strip_.InvalidateCell(list_.currentIndex) || oldCellShown) UpdateWindow(strip_);
     list_.SetWindowTitle(window_);
     if (!entry) {
         view_.SetEntry(nullptr, true);
@@ -68,13 +73,12 @@ void MainFrame::ShowEntry(int index)
 {
     ImageEntry* entry = list_.At(index);
     if (entry->loadState == LOAD_NONE || entry->loadState == LOAD_BUSY) {
-        loader_.SetPriority(index);
-        AbortAll(codecs_);
+        // The background loader takes it next; without one it is decoded here and now.
+        strip_.RequestLoad(index);
         if (loader_.IsRunning()) {
             view_.ShowMessage(kMessageLoading, true);
             return;
         }
-        loader_.LoadEntry(index);
     }
     if (entry->loadState == LOAD_DONE) {
         view_.SetEntry(entry, false);

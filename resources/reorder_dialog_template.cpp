@@ -14,12 +14,12 @@ DialogTemplate ReorderDialogTemplate()
             {
                 {WC_STATIC, u"Reorder Thumbnails", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 2, 2, 123, 10},
                 {WC_BUTTON, u"&Cancel", IDCANCEL, kButton, 127, 1, 30, 12},
-                {WC_LISTBOX, u"", IDC_REORDER_NAMES, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 2, 16, 104, 149},
-                {WC_BUTTON, u"&Up", IDC_REORDER_UP, kButton, 109, 16, 47, 14},
-                {WC_BUTTON, u"&Down", IDC_REORDER_DOWN, kButton, 109, 33, 47, 14},
-                {WC_BUTTON, u"Sort By &Name", IDC_REORDER_BY_NAME, kButton, 109, 58, 47, 14},
-                {WC_BUTTON, u"Sort By &Site", IDC_REORDER_BY_SIZE, kButton, 109, 75, 47, 14},
-                {WC_BUTTON, u"Sort By &Date", IDC_REORDER_BY_DATE, kButton, 109, 92, 47, 14},
-                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 109, 151, 47, 14},
+                {WC_LISTBOX, u"", IDC_REORDER_NAMES, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 2, 16, 92, 145},
+                {WC_BUTTON, u"&Up", IDC_REORDER_UP, kButton, 97, 16, 59, 14},
+                {WC_BUTTON, u"&Down", IDC_REORDER_DOWN, kButton, 97, 33, 59, 14},
+                {WC_BUTTON, u"Sort By &Name", IDC_REORDER_BY_NAME, kButton, 97, 58, 59, 14},
+                {WC_BUTTON, u"Sort By &Site", IDC_REORDER_BY_SIZE, kButton, 97, 75, 59, 14},
+                {WC_BUTTON, u"Sort By &Date", IDC_REORDER_BY_DATE, kButton, 97, 92, 59, 14},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 97, 117, 59, 14},
             }};
 }

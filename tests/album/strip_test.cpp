@@ -1,7 +1,8 @@
 #include "album/reorder_dialog.h"
 #include "album/thumbnail_strip.h"
 
-#include "album/window_messages.h"
+#include "album/frame_messages.h"
+#include "album/loader_messages.h"
 #include "framework/application.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/list_box.h"
@@ -227,14 +228,13 @@ TEST_F(StripTest, CommandsReorderAndDeleteAroundTheCurrentEntry)
     EXPECT_EQ(list.currentIndex, 4);
     EXPECT_TRUE(strip.StripCommand(ID_SORT_BY_NAME, 4));
     EXPECT_EQ(list.currentIndex, 5);
+    const ImageEntry* told = nullptr;
+    strip.SetDeletingObserver([&](const ImageEntry& entry) { told = &entry; });
+    const ImageEntry* last = list.At(29);
     EXPECT_TRUE(strip.StripCommand(ID_DELETE_IMAGE, 29));
+    EXPECT_EQ(told, last) << "whoever shows it hears first";
     EXPECT_EQ(list.Count(), 29);
     EXPECT_EQ(list.currentIndex, 28) << "deleting the last entry selects the one before it";
-    EXPECT_TRUE(strip.StripCommand(ID_ALL_TO_LANDSCAPE, 0));
-    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.At(i)->rotation, 90);
-    EXPECT_TRUE(strip.StripCommand(ID_ALL_TO_AUTO_LANDSCAPE, 0));
-    EXPECT_EQ(list.At(0)->rotation, 0);
-    EXPECT_TRUE(list.At(0)->viewFlags & VIEW_AUTO_ROTATE);
     EXPECT_FALSE(strip.StripCommand(ID_ADD_IMAGES, 0)) << "the frame's";
 }
 
