@@ -324,6 +324,10 @@ void ThumbnailStrip::ShowMenu()
         if (menu) DestroyMenu(menu);
         return;
     }
+    for (int i = 0; commandState_ && i < GetMenuItemCount(popup); ++i) {
+        const UINT id = GetMenuItemID(popup, i);
+        if (id != 0 && id != 0xFFFFFFFF && commandState_(id) == 0) EnableMenuItem(popup, UINT(i), MF_BYPOSITION | MF_GRAYED);
+    }
     if (penCell_ < 0)
         for (UINT id : kCellCommands) EnableMenuItem(popup, id, MF_BYCOMMAND | MF_GRAYED);
     POINT screen = penPoint_;

@@ -52,6 +52,8 @@ public:
     int HitTest(POINT point);
     // Handles a strip command for the entry at `index`; false when it is not the strip's.
     bool StripCommand(UINT command, int index);
+    // Asked for every item of the strip's menu: 0 greys it (a command that cannot run now).
+    void SetCommandStateQuery(std::function<int(UINT)> query) { commandState_ = std::move(query); }
     // Called just before an entry is deleted, so whoever shows it lets go of it first.
     void SetDeletingObserver(std::function<void(const ImageEntry&)> observer) { onDeleting_ = std::move(observer); }
 
@@ -101,4 +103,5 @@ private:
     int penCell_ = -1;
     bool holdTimerRunning_ = false;
     std::function<void(const ImageEntry&)> onDeleting_;
+    std::function<int(UINT)> commandState_;
 };

@@ -53,6 +53,7 @@ void MainFrame::CreateStrip()
     strip_.SetDeletingObserver([this](const ImageEntry& entry) {
         if (view_.Entry() == &entry) view_.SetEntry(nullptr, true);
     });
+    strip_.SetCommandStateQuery([this](UINT id) { return QueryCommandState(id); });
 }
 
 // The Thumbnails options: whether and where the strip shows, and how it scrolls and labels.
