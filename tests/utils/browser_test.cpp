@@ -7,6 +7,7 @@
 #include "platform/controls/list_view.h"
 #include "platform/controls/tree_view.h"
 #include "platform/fs/file_api.h"
+#include "platform/fs/mount_table.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/wide_text.h"
 #include "platform/window/input_events.h"
@@ -338,6 +339,25 @@ TEST_F(BrowserTest, UnreadableMissingAndVanishingFoldersListNothing)
             TapControl(kCancel);
         });
     Browse(path, kPictures, kOpenImages);
+}
+
+TEST_F(BrowserTest, ADeviceRootThatCannotExistListsNothing)
+{
+    SetDeviceRoot("/dev/null/device");  // below a file: it can never be made
+    WCHAR path[MAX_PATH] = u"\\My Documents\\a.jpg";
+    driver_
+        .Then([] {
+            EXPECT_TRUE(Listed().empty());
+            EXPECT_EQ(ControlText(kFolderButton), u"My Device");
+            TypeName(u"a.jpg");
+        })
+        .Then([] { TapControl(IDOK); })
+        .Then([] { EXPECT_EQ(AnswerMessageBox(IDOK), u"The system cannot find the path specified."); })
+        .Then([] { TapControl(kUp); })
+        .Then([] { TapControl(kFolderButton); })
+        .Then([] { TapAt({235, 300}); })
+        .Then([] { TapControl(kCancel); });
+    EXPECT_FALSE(Browse(path, kPictures, BROWSE_MUST_EXIST));
 }
 
 TEST_F(BrowserTest, ANameTooLongForAPathIsRefusedNotCut)
