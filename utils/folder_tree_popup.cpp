@@ -31,7 +31,7 @@ std::vector<Subfolder> ListSubfolders(const std::u16string& folder)
     pattern += u'*';
     if (pattern.size() >= size_t(MAX_PATH)) return found;
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &data, FindExSearchLimitToDirectories, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return found;
     do {
         const std::u16string_view name(data.cFileName);

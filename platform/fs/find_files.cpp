@@ -82,7 +82,15 @@ bool IsOneOf(const std::u16string& name, const std::vector<std::u16string>& name
 
 }  // namespace
 
-HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
+namespace {
+
+// Whether a listed entry may be a folder: links and file systems that do not say are looked at.
+bool MayBeFolder(const dirent* entry)
+{
+    return entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+}
+
+HANDLE FindFirst(LPCWSTR pattern, WIN32_FIND_DATAW* data, bool foldersOnly)
 {
     if (!pattern || !data) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -106,7 +114,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     std::vector<Entry> entries;
     while (dirent* found = readdir(dir)) {
         std::string hostName = found->d_name;
-        if (hostName == "." || hostName == "..")
+        if (hostName == "." || hostName == ".." || (foldersOnly && !MayBeFolder(found)))
             continue;
         std::u16string name = DeviceName(hostName, location->mount);
         // A name the caller could not hold is not listed.
@@ -124,7 +132,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
         WIN32_FIND_DATAW found;
         const bool described = IsOneOf(entry.name, mounts) ? DescribeMountPoint(folder, entry, &found)
                                                             : Describe(folderFd, *location, entry, &found);
-        if (described)
+        if (described && (!foldersOnly || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)))
             search->results.push_back(found);
     }
     close(folderFd);
@@ -135,6 +143,16 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     *data = search->results[0];
     search->next = 1;
     return RegisterHandle(search);
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) { return FindFirst(pattern, data, false); }
+
+HANDLE FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS, WIN32_FIND_DATAW* data, FINDEX_SEARCH_OPS search,
+                        void*, DWORD)
+{
+    return FindFirst(pattern, data, search == FindExSearchLimitToDirectories);
 }
 
 BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data)
