@@ -13,6 +13,8 @@
 #include "utils/file_item.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +36,15 @@ constexpr int kViewModeId = 705;
 constexpr int kPages = 40;
 
 double Milliseconds(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// Processor time of the whole program, which a loaded machine does not stretch as it does the
+// time on the clock.
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
 
 // Runs `work` once the browser's queue has nothing left to do but paint, after painting.
 struct WhenSettled {
@@ -84,10 +95,10 @@ void MakeFolder(const fs::path& folder, int files, size_t* nameBytes)
     }
 }
 
-// The platform's listing alone: what any program pays to enumerate the folder.
+// The platform's listing alone, in processor time: what any program pays to enumerate the folder.
 double EnumerationMilliseconds(const char16_t* pattern)
 {
-    const auto start = Clock::now();
+    const double start = CpuMilliseconds();
     WIN32_FIND_DATAW data{};
     HANDLE search = FindFirstFileW(pattern, &data);
     int count = 0;
@@ -96,15 +107,21 @@ double EnumerationMilliseconds(const char16_t* pattern)
         while (FindNextFileW(search, &data));
         FindClose(search);
     }
-    return count > 0 ? Milliseconds(start) : -1;
+    return count > 0 ? CpuMilliseconds() - start : -1;
 }
 
-double LsSeconds(const fs::path& folder)
+// `ls -l` on the folder: processor time of the child (user and system) and time on the clock.
+void RunLs(const fs::path& folder, double* cpuMs, double* wallMs)
 {
     const std::string command = "ls -l --color=never '" + folder.string() + "' > /dev/null";
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    return Milliseconds(start) / 1000;
+    if (std::system(command.c_str()) != 0) return;
+    *wallMs = Milliseconds(start);
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    *cpuMs = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
 }
 
 }  // namespace
@@ -130,24 +147,28 @@ int main(int argc, char** argv)
 
     // A first run warms the font cache and the icon lists, as a program that has shown its
     // first screen has; the measured runs follow.
-    double firstScreenMs = 0, repaintMs = 0;
+    double firstScreenMs = 0, firstScreenCpuMs = 0, repaintMs = 0, repaintCpuMs = 0;
     long heapPerFile = 0;
     for (int run = 0; run < 3; ++run) {
         WCHAR path[MAX_PATH] = u"\\My Documents\\Many\\*.*";
         const size_t heapBefore = mallinfo2().uordblks;
         const auto start = Clock::now();
+        const double cpuStart = CpuMilliseconds();
         WhenSettled measure([&] {
             firstScreenMs = Milliseconds(start);
+            firstScreenCpuMs = CpuMilliseconds() - cpuStart;
             heapPerFile = (long(mallinfo2().uordblks) - long(heapBefore) - long(nameBytes)) / files;
             HWND list = GetDlgItem(Browser(), kListId);
             SendMessage(GetDlgItem(Browser(), kViewModeId), BM_CLICK, 0, 0);  // details
             UpdateWindow(list);
             const auto scroll = Clock::now();
+            const double scrollCpu = CpuMilliseconds();
             for (int page = 0; page < kPages; ++page) {
                 SendMessage(list, WM_VSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(GetDlgItem(list, 0xFFF0)));
                 UpdateWindow(list);
             }
             repaintMs = Milliseconds(scroll) / kPages;
+            repaintCpuMs = (CpuMilliseconds() - scrollCpu) / kPages;
             SendMessage(GetDlgItem(Browser(), kViewModeId), BM_CLICK, 0, 0);  // back to the list
             SendMessage(Browser(), WM_COMMAND, IDCANCEL, 0);
         });
@@ -155,12 +176,17 @@ int main(int argc, char** argv)
     }
     const double enumerationMs = EnumerationMilliseconds(u"\\My Documents\\Many\\*");
     StopDisplay();
-    const double lsMs = LsSeconds(root / "My Documents" / "Many") * 1000;
-    std::printf("browser on %d files: first complete screen %.1f ms (ls -l %.1f ms, ratio %.2f)\n", files, firstScreenMs,
-                lsMs, lsMs > 0 ? firstScreenMs / lsMs : 0.0);
-    std::printf("  of which the folder's listing (FindFirstFile … FindNextFile): %.1f ms\n", enumerationMs);
+    double lsCpuMs = 0, lsWallMs = 0;
+    RunLs(root / "My Documents" / "Many", &lsCpuMs, &lsWallMs);
+    std::printf("browser on %d files, first complete screen: %.1f ms on the clock, %.1f ms of processor time\n", files,
+                firstScreenMs, firstScreenCpuMs);
+    std::printf("  of which the folder's listing (FindFirstFile ... FindNextFile): %.1f ms of processor time\n",
+                enumerationMs);
+    std::printf("ls -l on the same folder: %.1f ms on the clock, %.1f ms of processor time; ratio browser / ls -l %.2f\n",
+                lsWallMs, lsCpuMs, lsCpuMs > 0 ? firstScreenCpuMs / lsCpuMs : 0.0);
     std::printf("memory per listed file beside its name: %ld bytes (FileItem %zu bytes)\n", heapPerFile, sizeof(FileItem));
-    std::printf("details view, page scroll repaint: %.2f ms\n", repaintMs);
+    std::printf("details view, page scroll repaint: %.2f ms on the clock, %.2f ms of processor time\n", repaintMs,
+                repaintCpuMs);
     std::error_code ignored;
     fs::remove_all(root, ignored);
     fs::remove_all(root.string() + "-card", ignored);
