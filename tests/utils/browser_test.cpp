@@ -317,6 +317,46 @@ TEST_F(BrowserTest, TheFolderTreeJumpsToAFolderAndLeavesItAloneOtherwise)
     Browse(path, u"wav\0", kOpenSound);
 }
 
+HWND OpenTree()
+{
+    HWND tree = nullptr;
+    EnumChildWindows(GetActiveWindow(), [&](HWND child) {
+        WCHAR name[32] = {};
+        GetClassName(child, name, 32);
+        if (std::u16string(name) == WC_TREEVIEW) tree = child;
+        return tree ? FALSE : TRUE;
+    });
+    return tree;
+}
+
+TEST_F(BrowserTest, TheFolderTreeScrollsUnderThePenAndStaysOpen)
+{
+    for (int i = 0; i < 30; ++i) tree_.Folder("My Documents/Folder " + std::to_string(10 + i));
+    WCHAR path[MAX_PATH] = u"";
+    HTREEITEM firstShown = nullptr;
+    driver_.Then([] { TapControl(kFolderButton); })
+        .Then([&firstShown] {
+            HWND tree = OpenTree();
+            ASSERT_NE(tree, nullptr);
+            EXPECT_TRUE(GetWindowLong(tree, GWL_STYLE) & WS_VSCROLL);
+            firstShown = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+            RECT r{};
+            GetWindowRect(tree, &r);
+            TapAt({r.right - 4, r.bottom - 4});  // the bar's down arrow
+        })
+        .Then([&firstShown] {
+            HWND tree = OpenTree();
+            ASSERT_NE(tree, nullptr) << "the tree closed";
+            EXPECT_NE(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)), firstShown);
+            TapAt(TreeItemPoint(u"Folder 20"));
+        })
+        .Then([] {
+            EXPECT_EQ(ControlText(kFolderButton), u"Folder 20");
+            TapControl(kCancel);
+        });
+    Browse(path, kPictures, kOpenImages);
+}
+
 TEST_F(BrowserTest, UnreadableMissingAndVanishingFoldersListNothing)
 {
     tree_.Folder("My Documents/Locked/inside");
