@@ -128,6 +128,7 @@ bool ThumbnailLoader::Start(bool* threadFailed)
         if (options_.notLoadInBkg) return false;
         attempted_.clear();
         scanFrom_ = 0;
+        ending_ = false;
     }
     if (thread_.Start(LoaderLoop, this)) return true;
     if (threadFailed) *threadFailed = true;
@@ -153,17 +154,33 @@ void ThumbnailLoader::SetPriority(int index)
     if (index >= 0 && IsRunning()) AbortAll(codecs_);
 }
 
+bool ThumbnailLoader::PassToRunningLoader(int index)
+{
+    WorkerThread::Lock lock(thread_);
+    if (!IsRunning() || ending_) return false;
+    SetPriority(index);
+    return true;
+}
+
 uint32_t ThumbnailLoader::LoaderLoop(void* argument)
 {
     auto* loader = static_cast<ThumbnailLoader*>(argument);
     while (!loader->Stopping()) {
         int index = -1;
         {
+            // Deciding to end happens under the lock, so a choice the user makes meanwhile
+            // either is seen here or finds the loop ending and starts a new one.
             WorkerThread::Lock lock(loader->thread_);
             if (loader->Stopping()) break;
             index = loader->NextToLoad();
+            loader->ending_ = index < 0;
         }
-        if (index < 0 || loader->Stopping() || !loader->LoadEntry(index)) break;
+        if (index < 0 || loader->Stopping()) break;
+        if (!loader->LoadEntry(index)) {
+            WorkerThread::Lock lock(loader->thread_);
+            loader->ending_ = true;
+            break;
+        }
     }
     return 1;
 }

@@ -82,6 +82,9 @@ public:
     // The entry to load next (-1 = none); the running decode is aborted so that it comes first.
     void SetPriority(int index);
     int Priority() const { return priority_; }
+    // Makes `index` the running loader's next entry; false when no loader runs that would still
+    // take it (none at all, or one that has found nothing more to do and is ending).
+    bool PassToRunningLoader(int index);
 
     // Decodes entry `index` on the calling thread. False when memory ran out and could not be
     // relieved (the background loop then stops).
@@ -119,6 +122,7 @@ private:
     HWND view_ = nullptr;
     std::atomic<int> priority_{-1};
     std::atomic<bool> stopping_{false};
+    bool ending_ = false;  // the loop has found nothing more to do (under the lock)
     // Entries this run has finished with (by serial), so that one whose decoded image is not
     // kept and whose thumbnail cannot be made is not decoded again and again.
     std::unordered_set<uint64_t> attempted_;

@@ -96,8 +96,9 @@ void ThumbnailStrip::RequestLoad(int index)
         const ImageEntry* entry = List().At(index);
         if (!entry || (entry->loadState == LOAD_BUSY && loader_.IsRunning())) return;
     }
+    if (loader_.PassToRunningLoader(index)) return;
     loader_.SetPriority(index);
-    if (loader_.IsRunning() || StartLoader()) return;
+    if (StartLoader()) return;
     loader_.SetPriority(-1);
     loader_.LoadEntry(index);
 }
