@@ -4,6 +4,7 @@
 #include "imaging/codec_registry.h"
 #include "imaging/codec_state.h"
 #include "imaging/image_error.h"
+#include "imaging/plugin_loader.h"
 #include "imaging/wide_text.h"
 #include "tools/nimbalo-tool/tool_command.h"
 
@@ -88,6 +89,7 @@ int RunConvert(const std::vector<std::string>& args)
     }
     if (options.screenWidth) SetCodecScreenSize(options.screenWidth, options.screenHeight);
     CodecRegistry registry;
+    LoadPlugins(registry);
     LoadedImage loaded;
     const std::u16string input = Utf8ToWide(options.input);
     int status = kToolOk;
