@@ -5,6 +5,7 @@
 #include "imaging/codec_state.h"
 #include "imaging/wide_text.h"
 #include "outside/image_plugin_kit/image_plugin_definition.h"
+#include "outside/image_plugin_kit/over_white.h"
 
 #include <png.h>
 
@@ -21,11 +22,6 @@ const FormatRow kRows[] = {
 };
 
 constexpr size_t kSignatureBytes = 8;
-
-BYTE OverWhite(unsigned colour, unsigned alpha)
-{
-    return BYTE((colour * alpha + 255u * (255u - alpha) + 127u) / 255u);
-}
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
@@ -80,22 +76,6 @@ int ReadPalette(png_structp png, png_infop info, RGBQUAD out[256])
         out[i] = RGBQUAD{OverWhite(colours[i].blue, a), OverWhite(colours[i].green, a), OverWhite(colours[i].red, a), 0};
     }
     return count;
-}
-
-// One decoded row into the image's row: alpha laid over white, other layouts copied.
-void ConvertRow(const BYTE* from, BYTE* to, int width, int channels)
-{
-    switch (channels) {
-    case 2:
-        for (int x = 0; x < width; ++x) to[x] = OverWhite(from[2 * x], from[2 * x + 1]);
-        return;
-    case 4:
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) to[3 * x + c] = OverWhite(from[4 * x + c], from[4 * x + 3]);
-        return;
-    default:
-        std::copy_n(from, size_t(width) * size_t(channels), to);
-    }
 }
 
 std::u16string DescribeFormat(png_structp png, png_infop info)
@@ -186,7 +166,7 @@ int32_t PngReader::DecodeRows(png_structp png, int width, int height, const RowL
             png_read_row(png, target, nullptr);
         } else {
             png_read_row(png, scratch_.data(), nullptr);
-            ConvertRow(scratch_.data(), target, width, layout.channels);
+            RowOverWhite(scratch_.data(), target, width, layout.channels);
         }
         CommitRow(*this, row);
     }
@@ -210,7 +190,7 @@ int32_t PngReader::DecodeInterlaced(png_structp png, int width, int height, cons
     }
     for (int y = 0; y < height; ++y) {
         const int row = height - 1 - y;
-        ConvertRow(scratch_.data() + size_t(y) * rowBytes, RowBuffer(*this, row), width, layout.channels);
+        RowOverWhite(scratch_.data() + size_t(y) * rowBytes, RowBuffer(*this, row), width, layout.channels);
         CommitRow(*this, row);
     }
     return IMGERR_OK;
