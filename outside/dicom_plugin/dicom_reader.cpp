@@ -73,31 +73,38 @@ std::u16string DescribeFormat(const gdcm::Image& picture)
     return text;
 }
 
+using ImagePointer = gdcm::SmartPointer<gdcm::Image>;
+
+// GDCM's filters keep a counted reference to their input and release it when they go, so the
+// picture they work on must live on the heap, and their output is copied before they go.
+template <typename Filter>
+bool Run(Filter& filter, ImagePointer& picture, bool (Filter::*run)())
+{
+    filter.SetInput(*picture);
+    if (!(filter.*run)()) return false;
+    picture = new gdcm::Image(filter.GetOutput());
+    return true;
+}
+
 // Palette colour becomes RGB, planes become interleaved samples and YBR becomes RGB, so that
 // only grey and interleaved RGB are left to take apart.
-bool Normalise(gdcm::Image& picture)
+bool Normalise(ImagePointer& picture)
 {
     using PI = gdcm::PhotometricInterpretation;
-    if (picture.GetPhotometricInterpretation() == PI::PALETTE_COLOR) {
+    if (picture->GetPhotometricInterpretation() == PI::PALETTE_COLOR) {
         gdcm::ImageApplyLookupTable lookup;
-        lookup.SetInput(picture);
-        if (!lookup.Apply()) return false;
-        picture = lookup.GetOutput();
+        if (!Run(lookup, picture, &gdcm::ImageApplyLookupTable::Apply)) return false;
     }
-    if (picture.GetPixelFormat().GetSamplesPerPixel() == 3 && picture.GetPlanarConfiguration() != 0) {
+    if (picture->GetPixelFormat().GetSamplesPerPixel() == 3 && picture->GetPlanarConfiguration() != 0) {
         gdcm::ImageChangePlanarConfiguration planes;
-        planes.SetInput(picture);
         planes.SetPlanarConfiguration(0);
-        if (!planes.Change()) return false;
-        picture = planes.GetOutput();
+        if (!Run(planes, picture, &gdcm::ImageChangePlanarConfiguration::Change)) return false;
     }
-    const PI pi = picture.GetPhotometricInterpretation();
+    const PI pi = picture->GetPhotometricInterpretation();
     if (pi == PI::YBR_FULL || pi == PI::YBR_FULL_422) {
         gdcm::ImageChangePhotometricInterpretation colours;
-        colours.SetInput(picture);
         colours.SetPhotometricInterpretation(PI::RGB);
-        if (!colours.Change()) return false;
-        picture = colours.GetOutput();
+        if (!Run(colours, picture, &gdcm::ImageChangePhotometricInterpretation::Change)) return false;
     }
     return true;
 }
@@ -125,14 +132,15 @@ int32_t DicomReader::Load(ImageFile& file, uint32_t)
     std::istream stream(&buffer);
     gdcm::ImageReader reader;
     reader.SetStream(stream);
-    if (!reader.Read()) return IMGERR_CORRUPT;
+    if (!reader.Read() || buffer.ValueCutShort()) return IMGERR_CORRUPT;
     if (LoadAborted()) return IMGERR_ABORTED;
 
-    gdcm::Image picture = reader.GetImage();
-    const FileWindow window = ReadFileWindow(reader.GetFile().GetDataSet(), picture);
-    const bool inverted = picture.GetPhotometricInterpretation() == gdcm::PhotometricInterpretation::MONOCHROME1;
-    const std::u16string formatText = DescribeFormat(picture);
-    if (!Normalise(picture)) return IMGERR_CORRUPT;
+    ImagePointer decoded = new gdcm::Image(reader.GetImage());
+    const FileWindow window = ReadFileWindow(reader.GetFile().GetDataSet(), *decoded);
+    const bool inverted = decoded->GetPhotometricInterpretation() == gdcm::PhotometricInterpretation::MONOCHROME1;
+    const std::u16string formatText = DescribeFormat(*decoded);
+    if (!Normalise(decoded)) return IMGERR_CORRUPT;
+    const gdcm::Image& picture = *decoded;
 
     width_ = int(picture.GetColumns());
     height_ = int(picture.GetRows());
