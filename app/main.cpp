@@ -5,6 +5,7 @@
 #include "platform/fs/mount_table.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
+#include "platform/window/main_window.h"
 #include "resources/program_resources.h"
 
 #include <cstdio>
@@ -34,6 +35,9 @@ std::u16string DeviceCommandLine(const std::string& file)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread leaves the signals to the one that turns
+    // them into a close of the main window.
+    CatchTerminationSignals();
     ProgramOptions options;
     std::string error;
     if (!ParseProgramOptions(argc, argv, options, error)) {
@@ -42,14 +46,16 @@ int main(int argc, char** argv)
     }
     if (!options.deviceRoot.empty()) SetDeviceRoot(options.deviceRoot);
 
+    // A second copy needs nothing but the running copy to hand its file over, so it does so
+    // before anything that could fail on this machine is checked.
+    const std::u16string commandLine = DeviceCommandLine(options.file);
+    if (HandOverToRunningCopy(commandLine)) return 0;
+
     const HINSTANCE instance = ProgramInstance();
     RegisterProgramResources(instance);
     if (!CheckProgramResources(error)) return Fail(error);
     char fontProblem[512] = {};
     if (!CheckFontsAvailable(fontProblem, sizeof(fontProblem))) return Fail(fontProblem);
-
-    const std::u16string commandLine = DeviceCommandLine(options.file);
-    if (HandOverToRunningCopy(commandLine)) return 0;
 
     if (!StartDisplay(options.display, error)) return Fail(error);
     if (!StartShell(instance)) return Fail("the shell could not start");

@@ -1,11 +1,11 @@
 #include "app/main_frame.h"
 
-#include "app/file_name_setting.h"
 #include "app/private_messages.h"
 #include "app/tool_bar_configurations.h"
 #include "app/tool_bar_image_list.h"
 #include "framework/show_help.h"
 #include "platform/display/screen.h"
+#include "platform/fs/file_api.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/menu.h"
 #include "platform/shell/shell.h"
@@ -20,6 +20,8 @@ constexpr UINT ID_HELP = 17025;
 constexpr UINT ID_FILE_MENU_BUTTON = 17500;
 constexpr int kRecentFilesPosition = 15;  // the "Recent files" pop-up in the File pop-up
 constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
+// The link file a web address is opened through; it never outlives the run.
+constexpr const char16_t* kTemporaryLinkFile = u"\\My Documents\\temp.url";
 constexpr int kMaxMenuItems = 256;
 constexpr UINT IDB_SPLASH = 8801;
 constexpr int kVideoPauseImage = 10;
@@ -29,14 +31,20 @@ constexpr int kVideoLastFrameDisabledImage = 5;
 
 }  // namespace
 
-MainFrame::MainFrame(const std::u16string& commandLine)
+MainFrame::MainFrame(const std::u16string& commandLine, CodecRegistry& codecs) : codecs_(codecs)
 {
     LoadSettings(&settings_);
-    currentFile_ = settings_.currentFile;
     if (!commandLine.empty()) {
-        currentFile_ = commandLine;
+        SetCurrentFile(commandLine.c_str());
         startedWithoutFile_ = false;
     }
+}
+
+void MainFrame::SetCurrentFile(const char16_t* path)
+{
+    const size_t length = std::min<size_t>(std::char_traits<char16_t>::length(path), MAX_PATH - 1);
+    std::copy_n(path, length, settings_.currentFile);
+    settings_.currentFile[length] = 0;
 }
 
 BOOL MainFrame::CreateMainWindow(HINSTANCE instance) { return CreateFrame(instance, kMainWindowClass, 101); }
@@ -87,12 +95,23 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    case WM_CLOSE:
+        // Closing from outside (the desktop window, a signal, a script's end) is the Exit command.
+        SendCommand(ID_EXIT);
+        return 0;
     case WM_DESTROY:
-        SaveAllSettings();
+        OnDestroy();
         return FrameWindow::WindowProcedure(message, wParam, lParam);
     default:
         return FrameWindow::WindowProcedure(message, wParam, lParam);
     }
+}
+
+// The shutdown order: everything that runs is stopped before the settings are saved.
+void MainFrame::OnDestroy()
+{
+    SaveAllSettings();
+    DeleteFileW(kTemporaryLinkFile);
 }
 
 void MainFrame::SendCommand(UINT id) { SendMessage(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
@@ -335,10 +354,10 @@ void MainFrame::OnOpenStoredFile()
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
-    currentFile_ = ReadFileNameSetting();
+    SetCurrentFile(ReadFileName().c_str());
     // The image list opens the file here once it is part of the frame; the title already
     // follows what was asked for.
-    ShowTitleOf(currentFile_);
+    ShowTitleOf(settings_.currentFile);
 }
 
 // The title is the file's name; a folder pattern, which names no single picture, leaves the
@@ -383,15 +402,9 @@ bool MainFrame::OpenRecentFile(UINT id)
     if (!recentFiles_.Get(id, path))
         return false;
     recentFiles_.Add(path);
-    currentFile_ = path;
-    ShowTitleOf(currentFile_);
+    SetCurrentFile(path);
+    ShowTitleOf(settings_.currentFile);
     return true;
 }
 
-void MainFrame::SaveAllSettings()
-{
-    size_t length = std::min<size_t>(currentFile_.size(), MAX_PATH - 1);
-    std::copy_n(currentFile_.begin(), length, settings_.currentFile);
-    settings_.currentFile[length] = 0;
-    SaveSettings(settings_);
-}
+void MainFrame::SaveAllSettings() { SaveSettings(settings_); }

@@ -4,6 +4,7 @@
 
 #include "app/settings_block.h"
 #include "app/splitter.h"
+#include "imaging/codec_registry.h"
 #include "framework/recent_files.h"
 #include "framework/application.h"
 #include "framework/frame_window.h"
@@ -16,7 +17,7 @@ constexpr const char16_t* kMainWindowClass = u"NIMBALO_PICVIEW_CLASS";
 
 class MainFrame : public FrameWindow {
 public:
-    explicit MainFrame(const std::u16string& commandLine);
+    MainFrame(const std::u16string& commandLine, CodecRegistry& codecs);
 
     LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -34,12 +35,15 @@ public:
     bool IsFullScreen() const { return fullScreen_; }
     bool StartedWithoutFile() const { return startedWithoutFile_; }
     UINT GetMenuBarConfiguration() const { return menuBarConfiguration_; }
-    const std::u16string& GetCurrentFile() const { return currentFile_; }
+    // The file, folder pattern or album last opened: the settings' `FileName`.
+    const char16_t* GetCurrentFile() const { return settings_.currentFile; }
     // Every persistent setting; the Options sheet edits a copy and copies it back on OK.
     SettingsBlock& Settings() { return settings_; }
     void SaveAllSettings();
 
 private:
+    void OnDestroy();
+    void SetCurrentFile(const char16_t* path);
     void OnShowSplash();
     void OnShowMain();
     void OnOpenStoredFile();
@@ -60,11 +64,11 @@ private:
     bool IsDirectDisplayClip() const { return false; }
     bool StripShown() const { return false; }
 
+    CodecRegistry& codecs_;
     Splitter splitter_;
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;
-    std::u16string currentFile_;
     SettingsBlock settings_{};
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;

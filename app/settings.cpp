@@ -1,5 +1,4 @@
 #include "app/settings_block.h"
-#include "app/file_name_setting.h"
 #include "framework/registry_key.h"
 #include "framework/streaming_settings.h"
 #include "platform/system/wide_format.h"
@@ -7,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -83,6 +83,13 @@ void FixUp(SettingsBlock* block)
     block->httpPreload = ClampHttpPreload(block->httpPreload);
 }
 
+// The suffix test looks only at the text from the last "." on, and is case-sensitive.
+bool IsLinkFile(std::u16string_view path)
+{
+    const size_t dot = path.rfind(u'.');
+    return dot != std::u16string_view::npos && path.substr(dot) == u".url";
+}
+
 void ReadRecentUrls()
 {
     auto& urls = RecentUrls();
@@ -112,9 +119,26 @@ void WriteRecentUrls()
 
 }  // namespace
 
+bool StoreFileName(const char16_t* path)
+{
+    const size_t length = WideLength(path);
+    if (length == 0 || length >= MAX_PATH || IsLinkFile(std::u16string_view(path, length))) return false;
+    RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+    return options.Open(u"Options", true) && options.WriteText(u"FileName", path) && options.Close();
+}
+
+std::u16string ReadFileName()
+{
+    char16_t path[MAX_PATH];
+    RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+    if (!options.Open(u"Options", false) || !options.ReadText(u"FileName", path, MAX_PATH) || !path[0])
+        return kDefaultFileName;
+    return path;
+}
+
 void LoadSettings(SettingsBlock* block)
 {
-    CopyText(block->currentFile, ReadFileNameSetting().c_str());
+    CopyText(block->currentFile, ReadFileName().c_str());
     PutDefaults(block);
     RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
     if (options.Open(u"Options", false))
@@ -126,7 +150,7 @@ void LoadSettings(SettingsBlock* block)
 
 void SaveSettings(const SettingsBlock& block)
 {
-    WriteFileNameSetting(block.currentFile);  // skips ".url" links itself
+    StoreFileName(block.currentFile);
     RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
     if (options.Open(u"Options", true)) {
         for (const NumberSetting& setting : kNumbers)

@@ -1,12 +1,14 @@
 #include "app/win_main.h"
 
-#include "app/file_name_setting.h"
 #include "app/main_frame.h"
 #include "app/private_messages.h"
+#include "app/settings_block.h"
 #include "app/tool_bar_image_list.h"
 #include "platform/fs/file_api.h"
 #include "platform/gdi/dib_section.h"
 #include "platform/system/resources.h"
+#include "imaging/codec_registry.h"
+#include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -27,7 +29,7 @@ bool HandOverToRunningCopy(const std::u16string& commandLine)
     HWND running = FindWindow(kMainWindowClass, nullptr);
     bool fileExists = false;
     if (!commandLine.empty()) {
-        WriteFileNameSetting(commandLine);
+        StoreFileName(commandLine.c_str());
         fileExists = GetFileAttributesW(commandLine.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     if (!running || !IsWindow(running)) return false;
@@ -43,13 +45,18 @@ int RunProgram(HINSTANCE instance, const std::u16string& commandLine)
     ImageList_Add(toolBarImages, disabled, nullptr);
     DeleteObject(disabled);
     SetToolBarImageList(toolBarImages);
-    // The format providers are built here, before the application, once the readers land.
     {
+        CodecRegistry codecs;
         // A second copy may hand its file over at any time from now on.
         AllowRemoteMessage(MSG_OPEN_STORED_FILE);
         NimbaloApplication application(instance, u"Nimbalo");
-        MainFrame frame(commandLine);
-        if (frame.CreateMainWindow(instance)) application.Run(frame.GetHandle());
+        MainFrame frame(commandLine, codecs);
+        if (frame.CreateMainWindow(instance)) {
+            // From here on every way out closes this window, as Exit does.
+            SetMainWindow(frame.GetHandle());
+            application.Run(frame.GetHandle());
+        }
+        SetMainWindow(nullptr);
     }
     SetToolBarImageList(nullptr);
     ImageList_Destroy(toolBarImages);

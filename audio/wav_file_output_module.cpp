@@ -17,9 +17,8 @@ constexpr size_t kWriteBlockBytes = 256 * 1024;
 
 struct WavFileOutput {
     std::string path;
-    std::string temporaryPath;
     WavFileWriter writer;
-    bool started = false;      // the temporary file exists
+    bool started = false;      // the new file is being written
     bool failed = false;
     AudioFormat format;
     std::vector<uint8_t> pending;
@@ -68,7 +67,6 @@ int Create(const AudioModuleHost*, const char* name, void** instance)
     if (!output)
         return AUDIO_ERR_OUT_OF_MEMORY;
     output->path = name;
-    output->temporaryPath = output->path + ".part";
     *instance = output;
     return AUDIO_OK;
 }
@@ -78,8 +76,7 @@ void Discard(WavFileOutput* output)
     if (!output->started)
         return;
     output->pending.clear();
-    output->writer.Close();
-    std::remove(output->temporaryPath.c_str());
+    output->writer.Discard();
     output->started = false;
 }
 
@@ -111,7 +108,7 @@ int SetFormat(void* instance, const AudioFormat* format, uint32_t flags)
     pcm.rate = uint32_t(format->sampleRate);
     pcm.channels = uint16_t(format->channels);
     pcm.bits = 16;
-    if (!output->writer.Open(output->temporaryPath, pcm)) {
+    if (!output->writer.Open(output->path, pcm)) {
         output->failed = true;
         return AUDIO_ERR_OPEN_FAILED;
     }
@@ -137,14 +134,12 @@ int Close(void* instance)
     auto* output = static_cast<WavFileOutput*>(instance);
     if (!output->started)
         return AUDIO_ERR_OPEN_FAILED;
-    WritePending(output);
-    const bool written = output->writer.Close() && !output->failed;
     output->started = false;
-    if (!written || std::rename(output->temporaryPath.c_str(), output->path.c_str()) != 0) {
-        std::remove(output->temporaryPath.c_str());
+    if (!WritePending(output) || output->failed) {
+        output->writer.Discard();
         return AUDIO_ERR_OPEN_FAILED;
     }
-    return AUDIO_OK;
+    return output->writer.Close() ? AUDIO_OK : AUDIO_ERR_OPEN_FAILED;
 }
 
 int Message(void* instance, int message, void*)

@@ -58,7 +58,8 @@ bool RegistryKey::ReadNumber(const char16_t* name, DWORD* value)
 {
     BYTE bytes[4];
     DWORD size = sizeof bytes;
-    if (!key_ || RegQueryValueEx(key_, name, nullptr, &lastType_, bytes, &size) != ERROR_SUCCESS || size != 4)
+    if (!key_ || RegQueryValueEx(key_, name, nullptr, &lastType_, bytes, &size) != ERROR_SUCCESS || size != 4 ||
+        (lastType_ != REG_BINARY && lastType_ != REG_DWORD))
         return false;
     *value = DWORD(bytes[0]) | (DWORD(bytes[1]) << 8) | (DWORD(bytes[2]) << 16) | (DWORD(bytes[3]) << 24);
     return true;

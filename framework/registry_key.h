@@ -20,7 +20,8 @@ public:
     // False when the changes made through the key could not be written to the settings file.
     bool Close();
 
-    // True only for a value of exactly 4 bytes.
+    // True only for a number: a binary (or double-word) value of exactly 4 bytes. A text of
+    // 4 bytes is not a number.
     bool ReadNumber(const char16_t* name, DWORD* value);
     bool WriteNumber(const char16_t* name, DWORD value);
     // Reads a string value into `buffer` (capacity in characters), cut to capacity - 1; on

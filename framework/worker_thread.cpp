@@ -1,51 +1,49 @@
 #include "framework/worker_thread.h"
 
-#include <chrono>
-#include <condition_variable>
+#include "platform/window/window.h"
 
-// Everything a running worker touches lives here, shared between the owner and the thread, so
-// that an abandoned worker never reaches into an object that is gone.
-struct WorkerControl {
+// What one run of the worker touches, shared between the owner and the thread, so that an
+// abandoned worker never reaches into an object that is gone.
+struct WorkerRun {
+    explicit WorkerRun(std::shared_ptr<std::recursive_mutex> lock) : dataLock(std::move(lock)) {}
     std::atomic<int> state{WorkerThread::STATE_IDLE};
-    std::recursive_mutex dataLock;
-    std::mutex doneLock;
-    std::condition_variable doneSignal;
-    bool done = false;
+    std::atomic<bool> done{false};
+    std::shared_ptr<std::recursive_mutex> dataLock;
 };
 
 namespace {
 
-thread_local std::shared_ptr<WorkerControl> tCurrentControl;
+thread_local std::shared_ptr<WorkerRun> tCurrentRun;
 
-void RunWorker(std::shared_ptr<WorkerControl> control, WorkerThread::Procedure procedure, void* argument)
+void RunWorker(std::shared_ptr<WorkerRun> run, WorkerThread::Procedure procedure, void* argument)
 {
-    tCurrentControl = control;
+    tCurrentRun = run;
     procedure(argument);
     int running = WorkerThread::STATE_RUNNING;
-    control->state.compare_exchange_strong(running, WorkerThread::STATE_IDLE);
-    {
-        std::lock_guard guard(control->doneLock);
-        control->done = true;
-    }
-    control->doneSignal.notify_all();
-    tCurrentControl.reset();
+    run->state.compare_exchange_strong(running, WorkerThread::STATE_IDLE);
+    run->done = true;
+    WakeWaitingThreads();
+    tCurrentRun.reset();
 }
 
 }  // namespace
 
-WorkerThread::WorkerThread() : control_(std::make_shared<WorkerControl>()) {}
+WorkerThread::WorkerThread()
+    : dataLock_(std::make_shared<std::recursive_mutex>()), run_(std::make_shared<WorkerRun>(dataLock_))
+{
+}
 
 WorkerThread::~WorkerThread() { Stop(); }
 
 bool WorkerThread::Start(Procedure procedure, void* argument, int /*priority: the host schedules fairly*/)
 {
     Stop();
-    control_->done = false;
-    control_->state = STATE_RUNNING;
+    run_->done = false;
+    run_->state = STATE_RUNNING;
     try {
-        thread_ = std::thread(RunWorker, control_, procedure, argument);
+        thread_ = std::thread(RunWorker, run_, procedure, argument);
     } catch (const std::system_error&) {
-        control_->state = STATE_IDLE;
+        run_->state = STATE_IDLE;
         return false;
     }
     return true;
@@ -54,35 +52,29 @@ bool WorkerThread::Start(Procedure procedure, void* argument, int /*priority: th
 bool WorkerThread::Stop()
 {
     if (!thread_.joinable()) return true;
-    if (control_->state != STATE_IDLE) control_->state = STATE_STOP_REQUESTED;
-    bool ended;
-    {
-        std::unique_lock guard(control_->doneLock);
-        ended = control_->doneSignal.wait_for(guard, std::chrono::milliseconds(kStopWaitMs),
-                                              [this] { return control_->done; });
-    }
-    if (ended) {
+    if (run_->state != STATE_IDLE) run_->state = STATE_STOP_REQUESTED;
+    const std::shared_ptr<WorkerRun> run = run_;
+    if (WaitServingSentMessages([run] { return run->done.load(); }, kStopWaitMs)) {
         thread_.join();
-        control_->state = STATE_IDLE;
+        run_->state = STATE_IDLE;
         return true;
     }
-    // The worker keeps its control block (stop flag set for good, its own lock); the owner
-    // continues with a fresh one.
+    // The abandoned run keeps its stop flag set for good; the next one starts afresh, under the
+    // same lock.
     thread_.detach();
-    control_ = std::make_shared<WorkerControl>();
+    run_ = std::make_shared<WorkerRun>(dataLock_);
     return false;
 }
 
-WorkerThread::State WorkerThread::GetState() const { return State(control_->state.load()); }
+WorkerThread::State WorkerThread::GetState() const { return State(run_->state.load()); }
 
-// On the worker's own thread the lock is always the worker's own, even after its owner has
-// abandoned it and moved on to a fresh one.
+// On the worker's own thread the lock comes from its run, which outlives the owner's object.
 WorkerThread::Lock::Lock(WorkerThread& worker)
-    : control_(tCurrentControl ? tCurrentControl : worker.control_), guard_(control_->dataLock)
+    : mutex_(tCurrentRun ? tCurrentRun->dataLock : worker.dataLock_), guard_(*mutex_)
 {
 }
 
 bool WorkerThread::StopRequested()
 {
-    return tCurrentControl && tCurrentControl->state == STATE_STOP_REQUESTED;
+    return tCurrentRun && tCurrentRun->state == STATE_STOP_REQUESTED;
 }

@@ -1,12 +1,14 @@
 // A background thread with a stop request and a lock shared with the user-interface thread.
 //
 // The worker's procedure polls `StopRequested()` and returns soon after it turns true. Stop()
-// waits at most four seconds. A worker that has not ended by then is abandoned rather than
-// killed: killing a thread inside the codec library or the heap would corrupt them, and only the
-// thread that holds a lock may release it. An abandoned worker keeps its own stop flag (set for
-// good) and its own lock, so it can still finish safely, while the owner carries on with a fresh
-// lock; the procedure must check `StopRequested()` after taking the lock before it touches
-// shared data.
+// waits at most four seconds, meanwhile handling the messages the worker sends to the waiting
+// thread (a worker that reports its progress with SendMessage would otherwise hang in the send
+// until the time-out). A worker that has not ended by then is abandoned rather than killed:
+// killing a thread inside the codec library or the heap would corrupt them, and only the thread
+// that holds a lock may release it. The lock is never exchanged either, so a worker abandoned
+// inside its critical section still keeps the owner out until it leaves. An abandoned worker's
+// stop flag stays set for good: the procedure must check `StopRequested()` after taking the lock
+// before it touches shared data. A new Start runs with a fresh stop flag and the same lock.
 #pragma once
 
 #include <atomic>
@@ -46,7 +48,7 @@ public:
         Lock& operator=(const Lock&) = delete;
 
     private:
-        std::shared_ptr<struct WorkerControl> control_;
+        std::shared_ptr<std::recursive_mutex> mutex_;  // kept alive for an abandoned worker
         std::unique_lock<std::recursive_mutex> guard_;
     };
 
@@ -54,6 +56,7 @@ public:
     static bool StopRequested();
 
 private:
-    std::shared_ptr<WorkerControl> control_;
+    std::shared_ptr<std::recursive_mutex> dataLock_;
+    std::shared_ptr<struct WorkerRun> run_;
     std::thread thread_;
 };

@@ -1,6 +1,7 @@
 #include "imaging/bmp_writer.h"
 
-#include "imaging/image_file.h"
+#include "imaging/wide_text.h"
+#include "platform/fs/file_replacement.h"
 
 #include <array>
 #include <span>
@@ -89,5 +90,6 @@ BmpWriteResult WriteBmpFile(const DibImage& image, const WCHAR* path)
     if (!image.bits || !Writable(ImageBitsPerPixel(image))) return BmpWriteResult::UnsupportedDepth;
     const std::vector<uint8_t> headers = EncodeHeaders(image);
     const std::array<std::span<const uint8_t>, 2> parts = {std::span<const uint8_t>(headers), PixelBytes(image)};
-    return ReplaceFileContents(path, parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
+    if (!path || !*path) return BmpWriteResult::WriteFailed;
+    return ReplaceFileContents(WideToUtf8(path), parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
 }

@@ -67,25 +67,3 @@ bool MemoryImageFile::Seek(int64_t position)
     position_ = position;
     return true;
 }
-
-bool ReplaceFileContents(const WCHAR* path, std::span<const std::span<const uint8_t>> parts)
-{
-    if (!path || !*path) return false;
-    const std::filesystem::path target = HostPath(path);
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool ok = true;
-    for (const auto& part : parts)
-        ok = ok && std::fwrite(part.data(), 1, part.size(), file) == part.size();
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, target, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}

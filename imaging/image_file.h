@@ -40,8 +40,3 @@ private:
     std::span<const uint8_t> bytes_;
     int64_t position_ = 0;
 };
-
-// Writes `parts` one after the other as the new content of `path`: into a temporary file beside
-// it, renamed over the old file only when every byte was written, so a failure at any moment
-// leaves the previous file intact. Returns false when anything failed.
-bool ReplaceFileContents(const WCHAR* path, std::span<const std::span<const uint8_t>> parts);

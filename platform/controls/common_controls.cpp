@@ -5,6 +5,10 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterTabClass();
 void RegisterDialogClass();
+void RegisterScrollBarClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterTrackBarClass();
 
 void RegisterStandardControls()
 {
@@ -16,13 +20,17 @@ void RegisterStandardControls()
     RegisterEditClass();
     RegisterDialogClass();
     RegisterTabClass();
+    RegisterScrollBarClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterTrackBarClass();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
     if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
-    // The groups this system has so far are always there; list, tree, track and scroll bars
-    // are registered with the same call as they are added.
+    // Every class of every group is always there: the handheld's programs may create any of
+    // them whether or not they asked for its group.
     RegisterStandardControls();
     return TRUE;
 }

@@ -22,7 +22,8 @@ constexpr DWORD ICC_COOL_CLASSES = 0x0400;
 
 // Registers the classes of the groups asked for (buttons, statics and edits are always there).
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
-// The standard control classes: buttons, statics, edits, dialogs. Registered on first use.
+// Every control class: buttons, statics, edits, dialogs, tabs, scroll bars, list boxes, combo
+// boxes and track bars. Registered on first use.
 void RegisterStandardControls();
 
 inline constexpr const char16_t* WC_BUTTON = u"BUTTON";

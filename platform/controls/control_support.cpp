@@ -1,5 +1,6 @@
 #include "platform/controls/control_support.h"
 
+#include <algorithm>
 #include <string>
 
 void NotifyParent(HWND control, WORD code)
@@ -42,4 +43,25 @@ void RegisterControlClass(const char16_t* name, WNDPROC procedure)
     wc.cbWndExtra = kControlExtraBytes;
     wc.lpszClassName = name;
     RegisterClass(&wc);
+}
+
+void DrawArrowGlyph(HDC dc, const RECT& r, ArrowDirection direction, COLORREF colour)
+{
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    // Rows of the triangle from its tip: 1, 3, 5 ... pixels across.
+    const int rows = std::max(1, std::min(width, height) / 4 + (std::min(width, height) >= 12 ? 1 : 0));
+    const int cx = r.left + width / 2, cy = r.top + height / 2;
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int i = 0; i < rows; ++i) {
+        const int offset = i - rows / 2;
+        RECT line{};
+        switch (direction) {
+        case ArrowDirection::Up: line = {cx - i, cy + offset, cx + i + 1, cy + offset + 1}; break;
+        case ArrowDirection::Down: line = {cx - i, cy - offset, cx + i + 1, cy - offset + 1}; break;
+        case ArrowDirection::Left: line = {cx + offset, cy - i, cx + offset + 1, cy + i + 1}; break;
+        case ArrowDirection::Right: line = {cx - offset, cy - i, cx - offset + 1, cy + i + 1}; break;
+        }
+        FillRect(dc, &line, brush);
+    }
+    DeleteObject(brush);
 }

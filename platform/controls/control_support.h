@@ -50,6 +50,10 @@ inline void ShiftRect(RECT* r, int dx, int dy)
     r->bottom += dy;
 }
 
+enum class ArrowDirection { Up, Down, Left, Right };
+// A small solid triangle centred in `r`, pointing the given way (scroll arrows, drop buttons).
+void DrawArrowGlyph(HDC dc, const RECT& r, ArrowDirection direction, COLORREF colour);
+
 // WM_COMMAND (id, code) from `control` to its parent.
 void NotifyParent(HWND control, WORD code);
 // Asks the parent for the brush (and text colours) of `control` with `message`

@@ -1,8 +1,13 @@
 // Styles, messages and notifications of the standard controls: buttons, statics, single-line
-// edits and the tab control.
+// edits and the tab control here; scroll bars, list boxes, combo boxes and track bars in their
+// own headers, included here so that one include serves a dialog.
 #pragma once
 
+#include "platform/controls/combo_box.h"
 #include "platform/controls/common_controls.h"
+#include "platform/controls/list_box.h"
+#include "platform/controls/scroll_bar.h"
+#include "platform/controls/track_bar.h"
 #include "platform/window/window.h"
 
 // ---- buttons --------------------------------------------------------------------------------

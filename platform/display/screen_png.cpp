@@ -1,16 +1,25 @@
-// Screenshots of the logical screen as 24-bit PNG files, written to a temporary name first so
+// Screenshots of the logical screen as 24-bit PNG files, written to a temporary file first so
 // a reader never sees half a file.
 #include "platform/display/screen.h"
+#include "platform/fs/file_replacement.h"
 
 #include <png.h>
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
 
-bool WritePng(FILE* file, const uint16_t* pixels, int stride, int width, int height)
+void WriteToReplacement(png_structp png, png_bytep data, size_t size)
+{
+    // A failed write is remembered by the replacement, which then refuses to commit.
+    static_cast<FileReplacement*>(png_get_io_ptr(png))->Write(data, size);
+}
+
+// The replacement flushes to the disk once, when it commits; libpng's own default would treat
+// the pointer as a FILE.
+void FlushNothing(png_structp) {}
+
+bool WritePng(FileReplacement* file, const uint16_t* pixels, int stride, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -24,7 +33,7 @@ bool WritePng(FILE* file, const uint16_t* pixels, int stride, int width, int hei
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, file, WriteToReplacement, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -49,14 +58,7 @@ bool WritePng(FILE* file, const uint16_t* pixels, int stride, int width, int hei
 bool SaveScreenPng(const char* path)
 {
     if (!path || !*path) return false;
-    const std::string temporary = std::string(path) + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    const bool written = WritePng(file, ScreenPixels(), ScreenStride(), ScreenWidth(), ScreenHeight());
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    FileReplacement file(path);
+    return file.Open() && WritePng(&file, ScreenPixels(), ScreenStride(), ScreenWidth(), ScreenHeight()) &&
+           file.Commit();
 }

@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxCoordinate = 100000;
 constexpr int kMaxMilliseconds = 3600000;  // an hour: longer waits are a mistake in the script
 constexpr int kDragStepPixels = 4;
+constexpr int kMaxCommandId = 0xFFFF;  // command ids travel in the low word of wParam
 
 std::string Lower(std::string s)
 {
@@ -153,6 +154,9 @@ bool ParseLine(const std::string& raw, int lineNumber, std::vector<ScriptStep>& 
         if (a == std::string::npos) return reason = "expected FILE.png", false;
         step.kind = ScriptStep::Kind::Shot;
         step.path = rest.substr(a, b - a + 1);
+    } else if (command == "command") {
+        if (!ReadNumber(in, 1, kMaxCommandId, step.command) || !AtEnd(in)) return reason = "expected a command ID", false;
+        step.kind = ScriptStep::Kind::Command;
     } else if (command == "quit") {
         if (!AtEnd(in)) return reason = "quit takes no values", false;
         step.kind = ScriptStep::Kind::Quit;

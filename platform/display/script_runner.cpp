@@ -4,6 +4,7 @@
 #include "platform/display/display_backend.h"
 #include "platform/display/screen.h"
 #include "platform/window/input_events.h"
+#include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
 #include <chrono>
@@ -19,8 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program that does not end within this time after `quit` is stuck; a test must not hang.
-constexpr int kQuitGraceSeconds = 20;
 constexpr int kBusyPollMs = 10;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 
@@ -38,15 +37,6 @@ ScriptState& State()
 {
     static ScriptState state;
     return state;
-}
-
-void StartQuitWatchdog()
-{
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(kQuitGraceSeconds));
-        std::fprintf(stderr, "nimbalo: the program did not end after the script's quit\n");
-        _exit(3);
-    }).detach();
 }
 
 bool LoaderBusy()
@@ -95,6 +85,12 @@ bool RunStep(const ScriptStep& step, int* timeoutMs)
         if (!SaveScreenPng(step.path.c_str()))
             std::fprintf(stderr, "nimbalo: script line %d: cannot write %s\n", step.line, step.path.c_str());
         return true;
+    case ScriptStep::Kind::Command: {
+        const HWND target = GetMainWindow() ? GetMainWindow() : GetForegroundWindow();
+        if (!target || !PostMessage(target, WM_COMMAND, MAKEWPARAM(step.command, 0), 0))
+            std::fprintf(stderr, "nimbalo: script line %d: no window takes command %d\n", step.line, step.command);
+        return true;
+    }
     case ScriptStep::Kind::Quit:
         s.next = s.steps.size();
         return true;
@@ -140,10 +136,9 @@ bool RunScriptStep(int* timeoutMs)
     ScriptState& s = State();
     if (!s.active) return false;
     if (s.next >= s.steps.size()) {
-        // The end of the script, or its quit: the program ends as if asked to.
+        // The end of the script, or its quit: the program is asked to end, as by its Exit.
         s.active = false;
-        StartQuitWatchdog();
-        PostQuitMessage(0);
+        RequestProgramClose();
         return true;
     }
     if (!RunStep(s.steps[s.next], timeoutMs)) return false;

@@ -10,7 +10,8 @@
 //   wait MS            let the program run MS milliseconds
 //   idle               until the queues are empty and no loader reports itself busy
 //   shot FILE.png      save the screen
-//   quit               end the program (also at the end of the script)
+//   command ID         the menu command ID (a number), posted as WM_COMMAND to the main window
+//   quit               end the program as its Exit does (also at the end of the script)
 //
 // Blank lines and lines starting with # are ignored. Each step runs when the display thread
 // has nothing left to do, so a step sees the effects of the steps before it.
@@ -22,12 +23,13 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, Quit };
+    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, Command, Quit };
     Kind kind = Kind::Idle;
     int x = 0;
     int y = 0;
     int ms = 0;
     int vk = 0;
+    int command = 0;  // Command: the command id
     std::u16string text;  // Text: the characters; Key: the character typed, if any
     std::string path;     // Shot
     int line = 0;

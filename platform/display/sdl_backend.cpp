@@ -3,6 +3,7 @@
 // idle program uses no processor time. The mouse is the stylus; F5 is the Action button.
 #include "platform/display/display_backend.h"
 #include "platform/window/input_events.h"
+#include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -197,7 +198,7 @@ private:
             break;
         case SDL_QUIT:
             // Closing the desktop window ends the program the way the handheld's Exit does.
-            PostQuitMessage(0);
+            RequestProgramClose();
             break;
         default: break;
         }

@@ -1,6 +1,7 @@
 // Deleting, moving, copying, folders, free space and temporary names.
 #include "platform/fs/file_api.h"
 #include "platform/fs/file_attributes.h"
+#include "platform/fs/file_replacement.h"
 #include "platform/system/wide_text.h"
 
 #include <fcntl.h>
@@ -34,6 +35,8 @@ bool MayRemove(const HostLocation& location)
     return true;
 }
 
+// The copy is written beside the target and put in place only when complete, so a failed copy
+// never destroys the file it was to replace.
 bool CopyContents(const std::string& from, const std::string& to, bool failIfExists)
 {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -41,35 +44,36 @@ bool CopyContents(const std::string& from, const std::string& to, bool failIfExi
         return FailErrno();
     struct stat info;
     fstat(in, &info);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
-                   info.st_mode & 0777);
-    if (out < 0) {
-        close(in);
-        return FailErrno();
+    const mode_t mode = info.st_mode & 0777;
+    // Taking the name first, exclusively, keeps another file from appearing under it meanwhile.
+    bool reserved = false;
+    if (failIfExists) {
+        int placeholder = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (placeholder < 0) {
+            close(in);
+            return FailErrno();
+        }
+        close(placeholder);
+        reserved = true;
     }
+    FileReplacement out(to, mode);
+    bool ok = out.Open();
     char buffer[65536];
     ssize_t n;
-    bool ok = true;
     while (ok && (n = read(in, buffer, sizeof buffer)) != 0) {
-        if (n < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(out, buffer + done, size_t(n - done));
-            ok = w > 0 || (w < 0 && errno == EINTR);
-            done += w > 0 ? w : 0;
-        }
+        if (n < 0 && errno != EINTR)
+            ok = Fail(ErrorFromErrno(errno));
+        else if (n > 0)
+            ok = out.Write(buffer, size_t(n));
     }
-    int error = errno;
-    ok = (close(out) == 0) && ok;
     close(in);
-    if (!ok) {
+    ok = ok && out.Commit();
+    if (!ok && reserved) {
+        const DWORD error = GetLastError();
         unlink(to.c_str());
-        errno = error;
-        return FailErrno();
+        SetLastError(error);
     }
-    return true;
+    return ok;
 }
 
 }  // namespace

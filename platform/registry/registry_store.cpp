@@ -1,5 +1,7 @@
 #include "platform/registry/registry_store.h"
 
+#include "platform/fs/file_replacement.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,20 +38,6 @@ bool ReadFile(const std::string& path, std::string* text, int* error)
     *error = n < 0 ? errno : 0;
     close(fd);
     return n == 0;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 // Holds the lock file while one process reads, changes and replaces the registry file.
@@ -202,22 +190,6 @@ bool RegistryStore::Flush()
 
 bool RegistryStore::WriteAtomically(const std::string& text)
 {
-    std::string temporary = path_ + ".tmp-" + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(temporary.c_str(), path_.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string folder = std::filesystem::path(path_).parent_path().string();
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return ReplaceFileContents(path_, std::span(&bytes, 1), 0600);  // settings are the user's own
 }

@@ -92,12 +92,22 @@ bool ParseWavFile(const uint8_t* data, size_t size, WavSound* sound, std::string
     return Fail(reason, haveFormat ? "no data chunk" : "no format chunk");
 }
 
-bool WavFileWriter::Open(const std::string& hostPath, const PcmFormat& format)
+bool WavFileWriter::Open(const std::string& hostPath, const PcmFormat& format, Placement placement)
 {
     Close();
-    file_ = std::fopen(hostPath.c_str(), "wb");
-    if (!file_)
-        return false;
+    dataSize_ = 0;
+    failed_ = false;
+    if (placement == Placement::AsItGrows) {
+        growing_ = std::fopen(hostPath.c_str(), "wb");
+        if (!growing_)
+            return false;
+    } else {
+        saved_ = std::make_unique<FileReplacement>(hostPath);
+        if (!saved_->Open()) {
+            saved_.reset();
+            return false;
+        }
+    }
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, "RIFF", 4);
     std::memcpy(header + 8, "WAVEfmt ", 8);
@@ -109,33 +119,57 @@ bool WavFileWriter::Open(const std::string& hostPath, const PcmFormat& format)
     Put16(header + 32, uint16_t(format.BytesPerFrame()));
     Put16(header + 34, format.bits);
     std::memcpy(header + 36, "data", 4);
-    dataSize_ = 0;
-    return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+    return Write(header, sizeof header);
+}
+
+bool WavFileWriter::Write(const void* data, size_t size)
+{
+    const bool written = growing_ ? std::fwrite(data, 1, size, growing_) == size : saved_->Write(data, size);
+    failed_ = failed_ || !written;
+    return written;
+}
+
+bool WavFileWriter::WriteAt(uint64_t offset, const void* data, size_t size)
+{
+    if (saved_)
+        return saved_->WriteAt(offset, data, size);
+    return std::fseek(growing_, long(offset), SEEK_SET) == 0 && std::fwrite(data, 1, size, growing_) == size;
 }
 
 bool WavFileWriter::Append(const uint8_t* data, size_t size)
 {
     // The RIFF sizes are 32-bit; past that the file stops growing rather than lying.
-    if (!file_ || dataSize_ + size > 0xFFFFFFFFu - kHeaderSize)
+    if ((!saved_ && !growing_) || dataSize_ + size > 0xFFFFFFFFu - kHeaderSize)
         return false;
     dataSize_ += size;
-    return std::fwrite(data, 1, size, file_) == size;
+    return Write(data, size);
 }
 
 bool WavFileWriter::Close()
 {
-    if (!file_)
+    if (!saved_ && !growing_)
         return true;
+    const uint8_t pad = 0;
     uint8_t size[4];
-    bool ok = true;
-    uint32_t padded = uint32_t(dataSize_ + (dataSize_ & 1));
-    if (dataSize_ & 1)
-        ok = std::fputc(0, file_) != EOF;
-    Put32(size, uint32_t(kHeaderSize - 8 + padded));
-    ok = ok && std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    bool ok = (dataSize_ & 1) == 0 || Write(&pad, 1);
+    Put32(size, uint32_t(kHeaderSize - 8 + dataSize_ + (dataSize_ & 1)));
+    ok = ok && WriteAt(4, size, 4);
     Put32(size, uint32_t(dataSize_));
-    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    ok = (std::fclose(file_) == 0) && ok;
-    file_ = nullptr;
+    ok = ok && WriteAt(40, size, 4) && !failed_;
+    if (growing_) {
+        ok = (std::fclose(growing_) == 0) && ok;
+        growing_ = nullptr;
+    } else {
+        ok = ok && saved_->Commit();
+        saved_.reset();
+    }
     return ok;
+}
+
+void WavFileWriter::Discard()
+{
+    if (growing_)
+        std::fclose(growing_);
+    growing_ = nullptr;
+    saved_.reset();
 }

@@ -1,10 +1,12 @@
 // RIFF WAVE files of PCM samples: reading a whole file held in memory, and writing one.
 #pragma once
 
+#include "platform/fs/file_replacement.h"
 #include "platform/sound/sound_sink.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,15 +25,28 @@ bool ParseWavFile(const uint8_t* data, size_t size, WavSound* sound, std::string
 // not one.
 size_t RiffFileSize(const uint8_t* header);
 
-// Streams samples into a WAV file; the header's sizes are filled in when it is closed.
+// Streams samples into a WAV file; the header's sizes are filled in when it is closed. A saved
+// file appears under its name only then, complete (see file_replacement.h), and until then an
+// older file of that name stays as it was. A recording that others watch while it grows (the
+// test sound device) is written in place instead.
 class WavFileWriter {
 public:
+    enum class Placement { WhenComplete, AsItGrows };
+
     ~WavFileWriter() { Close(); }
-    bool Open(const std::string& hostPath, const PcmFormat& format);
+    bool Open(const std::string& hostPath, const PcmFormat& format, Placement placement = Placement::WhenComplete);
     bool Append(const uint8_t* data, size_t size);
+    // Completes the file; false when any write failed (and then a saved file replaces nothing).
     bool Close();
+    // Drops what was written; an older saved file of that name stays.
+    void Discard();
 
 private:
-    std::FILE* file_ = nullptr;
+    bool Write(const void* data, size_t size);
+    bool WriteAt(uint64_t offset, const void* data, size_t size);
+
+    std::unique_ptr<FileReplacement> saved_;
+    std::FILE* growing_ = nullptr;
+    bool failed_ = false;
     uint64_t dataSize_ = 0;
 };

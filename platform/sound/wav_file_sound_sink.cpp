@@ -1,4 +1,5 @@
-// The test device: every sample played is recorded into a WAV file.
+// The test device: every sample played is recorded into a WAV file, which tests may read while
+// it grows.
 #include "platform/sound/real_time_pacer.h"
 #include "platform/sound/sound_sink.h"
 #include "platform/sound/wav_file.h"
@@ -14,7 +15,7 @@ public:
     bool Open(const PcmFormat& format) override
     {
         pacer_.Start(format.BytesPerSecond());
-        if (!writer_.Open(path_, format)) {
+        if (!writer_.Open(path_, format, WavFileWriter::Placement::AsItGrows)) {
             std::fprintf(stderr, "nimbalo: cannot write the sound file %s\n", path_.c_str());
             return false;
         }

@@ -1,5 +1,7 @@
 #include "platform/thread/thread_api.h"
 
+#include "platform/window/window.h"
+
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -7,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -16,10 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Signalled objects share one condition variable: waits are rare and short-lived in this
-// program, and one variable makes waiting on several objects at once simple.
+// Guards the state of every signalled object; waits are rare and short-lived in this program,
+// and one lock makes waiting on several objects at once simple.
 std::mutex signalLock;
-std::condition_variable signalChanged;
 
 class Waitable : public KernelObject {
 public:
@@ -30,22 +30,25 @@ public:
     bool Wait(DWORD milliseconds) override;
 };
 
-bool WaitUntil(std::unique_lock<std::mutex>& lock, DWORD milliseconds, const std::function<bool()>& ready)
+// Waits until `takeIfSignalled` (called with signalLock held) succeeds. The waiting thread
+// keeps handling the messages other threads send to it: the threads it waits for often report
+// to its windows with SendMessage, and would otherwise hang in the send until the time-out.
+bool AwaitSignal(DWORD milliseconds, const std::function<bool()>& takeIfSignalled)
 {
-    if (milliseconds == INFINITE) {
-        signalChanged.wait(lock, ready);
-        return true;
-    }
-    return signalChanged.wait_until(lock, Clock::now() + std::chrono::milliseconds(milliseconds), ready);
+    return WaitServingSentMessages([&] {
+        std::lock_guard lock(signalLock);
+        return takeIfSignalled();
+    }, milliseconds);
 }
 
 bool Waitable::Wait(DWORD milliseconds)
 {
-    std::unique_lock lock(signalLock);
-    if (!WaitUntil(lock, milliseconds, [this] { return Signalled(); }))
-        return false;
-    Consume();
-    return true;
+    return AwaitSignal(milliseconds, [this] {
+        if (!Signalled())
+            return false;
+        Consume();
+        return true;
+    });
 }
 
 class ThreadObject : public Waitable {
@@ -68,10 +71,12 @@ public:
         id_ = DWORD(syscall(SYS_gettid));
         ApplyPriority();
         DWORD code = start_(parameter_);
-        std::lock_guard lock(signalLock);
-        exitCode_ = code;
-        finished_ = true;
-        signalChanged.notify_all();
+        {
+            std::lock_guard lock(signalLock);
+            exitCode_ = code;
+            finished_ = true;
+        }
+        WakeWaitingThreads();  // with signalLock released
     }
 
     void SetPriority(int priority)
@@ -217,30 +222,25 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::unique_lock lock(signalLock);
     DWORD which = 0;
-    bool ready = WaitUntil(lock, milliseconds, [&] {
+    const bool ready = AwaitSignal(milliseconds, [&] {
         if (waitAll) {
             for (auto& w : waitables)
                 if (!w->Signalled())
                     return false;
+            for (auto& w : waitables)
+                w->Consume();
             return true;
         }
         for (DWORD i = 0; i < waitables.size(); ++i)
             if (waitables[i]->Signalled()) {
                 which = i;
+                waitables[i]->Consume();
                 return true;
             }
         return false;
     });
-    if (!ready)
-        return WAIT_TIMEOUT;
-    if (waitAll)
-        for (auto& w : waitables)
-            w->Consume();
-    else
-        waitables[which]->Consume();
-    return WAIT_OBJECT_0 + which;
+    return ready ? WAIT_OBJECT_0 + which : WAIT_TIMEOUT;
 }
 
 void Sleep(DWORD milliseconds)
@@ -289,10 +289,12 @@ static BOOL SignalEvent(HANDLE handle, bool set)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard lock(signalLock);
-    event->Set(set);
+    {
+        std::lock_guard lock(signalLock);
+        event->Set(set);
+    }
     if (set)
-        signalChanged.notify_all();
+        WakeWaitingThreads();  // with signalLock released
     return TRUE;
 }
 

@@ -39,7 +39,9 @@ DWORD GetCurrentThreadId();
 // The calling thread's own handle value, for comparisons; it needs no closing.
 HANDLE GetCurrentThread();
 
-// Threads end with WAIT_OBJECT_0; events when set. WAIT_TIMEOUT after `milliseconds`.
+// Threads end with WAIT_OBJECT_0; events when set. WAIT_TIMEOUT after `milliseconds`. While
+// waiting, the thread still handles the messages other threads send to its windows, so a
+// thread that reports to the waiter with SendMessage cannot hold the wait up.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 void Sleep(DWORD milliseconds);

@@ -2,6 +2,9 @@
 // codes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -88,6 +91,22 @@ protected:
     }
 
     fs::path Shot(const std::string& name) const { return home_ / "shots" / name; }
+
+    // The settings as the program left them in its registry file.
+    std::string RegistryText() const
+    {
+        std::ifstream in(home_ / "config" / "nimbalo" / "registry.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path DeviceFolder() const { return home_ / "data" / "nimbalo" / "device"; }
+
+    // Waits (up to 10 s) for a file a running program writes, such as a screenshot.
+    static bool AppearsSoon(const fs::path& path)
+    {
+        for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(path);
+    }
 
     // Runs the program; returns its exit code (-1 when it could not be run).
     int Run(const std::string& arguments, std::string* errorOutput = nullptr) const
@@ -177,6 +196,70 @@ TEST_F(EndToEnd, ASecondCopyHandsItsFileOverAndEnds)
     const Picture before = ReadPng(ready), after = ReadPng(Shot("after.png"));
     ASSERT_EQ(after.width, 240);
     EXPECT_GT(Differences(before, after, 28, 2, 180, 24), 20);
+}
+
+// Every way out runs the shutdown of the main window: the settings are saved and the
+// temporary link file goes.
+TEST_F(EndToEnd, TheScriptsQuitClosesTheMainWindowLikeExit)
+{
+    fs::create_directories(DeviceFolder() / "My Documents");
+    std::ofstream(DeviceFolder() / "My Documents" / "temp.url") << "http://example.com/clip.avi";
+    const fs::path script = Script("tap 120 160\nidle\nquit\n");
+    ASSERT_EQ(Run("--headless --script '" + script.string() + "'"), 0);
+    EXPECT_NE(RegistryText().find("BkgColor"), std::string::npos) << "the settings were not saved";
+    EXPECT_FALSE(fs::exists(DeviceFolder() / "My Documents" / "temp.url"));
+}
+
+TEST_F(EndToEnd, TerminationSignalsCloseTheMainWindowLikeExit)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        fs::remove_all(home_ / "config");
+        fs::create_directories(home_ / "config");
+        const fs::path ready = Shot("ready" + std::to_string(signal) + ".png");
+        const fs::path script = Script("tap 120 160\nidle\nshot " + ready.string() + "\nwait 60000\nquit\n");
+        const std::string program = Program(), scriptText = script.string();
+        const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
+        const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
+        const std::string run = "XDG_RUNTIME_DIR=" + (home_ / "run").string();
+        const char* argv[] = {program.c_str(), "--headless", "--script", scriptText.c_str(), nullptr};
+        const char* envp[] = {config.c_str(), data.c_str(), run.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)), 0);
+        ASSERT_TRUE(AppearsSoon(ready));
+        const auto start = std::chrono::steady_clock::now();
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal << " status " << status;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_NE(RegistryText().find("BkgColor"), std::string::npos) << "signal " << signal;
+    }
+}
+
+// A second copy hands over even where it could not run itself: here its fonts are hidden.
+TEST_F(EndToEnd, HandOverComesBeforeChecks)
+{
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces here";
+    const fs::path picture = home_ / "photo.bmp";
+    std::ofstream(picture, std::ios::binary) << "BM";
+    const fs::path ready = Shot("ready.png");
+    const fs::path script = Script("tap 120 160\nidle\nshot " + ready.string() + "\nwait 4000\nidle\nshot " +
+                                   Shot("after.png").string() + "\nquit\n");
+    std::thread first([&] { EXPECT_EQ(Run("--headless --script '" + script.string() + "'"), 0); });
+    ASSERT_TRUE(AppearsSoon(ready));
+    const fs::path empty = home_ / "no-fonts";
+    fs::create_directories(empty);
+    const std::string second = Environment() + "timeout 20 unshare -rm sh -c \"mount --bind '" + empty.string() +
+                               "' /usr/share/fonts && exec '" + Program() + "' --headless '" + picture.string() +
+                               "'\" 2>'" + (home_ / "second.txt").string() + "'";
+    const int status = std::system(second.c_str());
+    std::ifstream errors(home_ / "second.txt");
+    const std::string errorText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    first.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << errorText;
+    const Picture before = ReadPng(ready), after = ReadPng(Shot("after.png"));
+    ASSERT_EQ(after.width, 240);
+    EXPECT_GT(Differences(before, after, 28, 2, 180, 24), 20) << "the first copy did not get the file";
 }
 
 TEST_F(EndToEnd, AnUnknownOptionPrintsTheUsageAndExitsWithTwo)

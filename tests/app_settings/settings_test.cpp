@@ -1,4 +1,3 @@
-#include "app/file_name_setting.h"
 #include "app/settings_block.h"
 #include "framework/registry_key.h"
 #include "framework/streaming_settings.h"
@@ -84,8 +83,13 @@ TEST_F(SettingsTest, FixUpsAndMalformedValues)
                              &key, nullptr), ERROR_SUCCESS);
     BYTE two[2] = {9, 0};
     RegSetValueEx(key, u"SlideDelay", 0, REG_BINARY, two, 2);
-    RegCloseKey(key);
     SettingsBlock b = Loaded();
+    EXPECT_EQ(b.slideDelay, 5u);
+    // Nor is a text that happens to be 4 bytes long ("7" and its terminator).
+    const char16_t seven[] = u"7";
+    RegSetValueEx(key, u"SlideDelay", 0, REG_SZ, reinterpret_cast<const BYTE*>(seven), sizeof seven);
+    RegCloseKey(key);
+    b = Loaded();
     EXPECT_EQ(b.slideDelay, 5u);
     SaveSettings(b);
     RegistryKey check(kProgramKey, HKEY_LOCAL_MACHINE);
@@ -135,12 +139,22 @@ TEST_F(SettingsTest, EmptyTextsAndLinkFilesAreNotStored)
     EXPECT_EQ(std::u16string(again.currentFile), photo) << "a link file is never remembered";
 }
 
+TEST_F(SettingsTest, AFileNameTooLongToReadBackIsNotStored)
+{
+    ASSERT_TRUE(StoreFileName(u"\\photo.jpg"));
+    const std::u16string longPath = u"\\" + std::u16string(300, u'x') + u".jpg";
+    EXPECT_FALSE(StoreFileName(longPath.c_str()));
+    EXPECT_FALSE(StoreFileName(u"\\page.url"));
+    EXPECT_EQ(ReadFileName(), u"\\photo.jpg") << "the previous file stays, never a cut one";
+    EXPECT_EQ(std::u16string(Loaded().currentFile), u"\\photo.jpg");
+}
+
 TEST_F(SettingsTest, ASecondCopyHandsItsFileToTheFirst)
 {
     pid_t child = fork();
     if (child == 0) {
         UseRegistryFile(file_);
-        WriteFileNameSetting(u"\\Storage Card\\new.gif");
+        StoreFileName(u"\\Storage Card\\new.gif");
         _exit(0);
     }
     int status = 0;

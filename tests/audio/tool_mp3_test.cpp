@@ -17,6 +17,12 @@ int RunTool(const std::string& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+size_t FilesIn(const ScratchFolder& folder)
+{
+    const std::filesystem::directory_iterator entries(folder.Path(""));
+    return size_t(std::distance(begin(entries), end(entries)));
+}
+
 std::vector<int16_t> WavSamples(const std::string& path, PcmFormat* format)
 {
     const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -48,7 +54,7 @@ TEST(ToolMp3, DecodesToTheReferencesSamples)
     for (size_t i = 0; i < a.size(); ++i)
         worst = std::max(worst, std::abs(a[i] - b[i]));
     EXPECT_LE(worst, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("ours.wav.part")));
+    EXPECT_EQ(FilesIn(folder), 4u) << "no temporary file stays behind";
 }
 
 TEST(ToolMp3, RefusesWhatIsNotMpegAudio)
@@ -70,8 +76,7 @@ TEST(ToolMp3, RefusesWhatIsNotMpegAudio)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunTool(c.arguments), c.status) << c.arguments;
-        EXPECT_FALSE(std::filesystem::exists(folder.Path("out.wav")));
-        EXPECT_FALSE(std::filesystem::exists(folder.Path("out.wav.part")));
+        EXPECT_EQ(FilesIn(folder), 2u) << "neither the file nor a temporary one is left";
     }
 }
 

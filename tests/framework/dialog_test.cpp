@@ -4,6 +4,7 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/input_panel.h"
+#include "platform/window/input_events.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 constexpr UINT kTestDialog = 900;
 constexpr UINT kPageA = 901;
 constexpr UINT kPageB = 902;
-constexpr int kEditId = 710, kReadOnlyId = 711, kOwnerDrawnId = 712;
+constexpr int kEditId = 710, kReadOnlyId = 711, kOwnerDrawnId = 712, kEditableComboId = 713, kListComboId = 714;
 
 const ResourceModule& TestModule()
 {
@@ -26,6 +27,8 @@ const ResourceModule& TestModule()
               {WC_EDIT, u"", kEditId, WS_VISIBLE | WS_TABSTOP, 10, 20, 60, 12},
               {WC_EDIT, u"fixed", kReadOnlyId, WS_VISIBLE | WS_TABSTOP | ES_READONLY, 10, 36, 60, 12},
               {WC_STATIC, u"", kOwnerDrawnId, WS_VISIBLE | SS_OWNERDRAW, 10, 52, 20, 20},
+              {WC_COMBOBOX, u"", kEditableComboId, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 80, 20, 60, 50},
+              {WC_COMBOBOX, u"", kListComboId, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 80, 36, 60, 50},
               {WC_BUTTON, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 80, 40, 14}}},
             {kPageA, DS_SETFONT, 0, 0, 150, 100, u"First", u"MS Sans Serif", 8, {}},
             {kPageB, DS_SETFONT, 0, 0, 150, 100, u"Second", u"MS Sans Serif", 8, {}},
@@ -246,3 +249,31 @@ TEST_F(DialogTest, APageThatRefusesOkKeepsTheSheetOpenUntilCancel)
 }
 
 }  // namespace
+
+TEST_F(DialogTest, TappingAnEditableComboRaisesTheInputPanelADropDownListDoesNot)
+{
+    int deletions = 0;
+    auto* dialog = new Counted(&deletions);
+    ASSERT_TRUE(dialog->CreateModeless());
+    HWND hwnd = dialog->GetHandle();
+    ShowWindow(hwnd, SW_SHOW);
+    struct Case {
+        int id;
+        bool up;
+    } cases[] = {{kListComboId, false}, {kEditableComboId, true}, {kListComboId, false}};
+    for (const Case& c : cases) {
+        RECT field{};
+        GetWindowRect(GetDlgItem(hwnd, c.id), &field);
+        InjectPen(PenAction::Down, field.left + 5, field.top + 4);
+        InjectPen(PenAction::Up, field.left + 5, field.top + 4);
+        MSG message{};
+        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+        SendDlgItemMessage(hwnd, c.id, CB_SHOWDROPDOWN, FALSE, 0);
+        SIPINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(SipGetInfo(&info));
+        EXPECT_EQ((info.fdwFlags & SIPF_ON) != 0, c.up) << c.id;
+    }
+    SipShowIM(SIPF_OFF);
+    DestroyWindow(hwnd);
+}

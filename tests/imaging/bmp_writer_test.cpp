@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
@@ -59,7 +61,14 @@ TEST(BmpWriter, WrittenFilesReadBackInImageMagickAndFailuresKeepTheOldFile)
     const auto path = folder / "out.bmp";
     ASSERT_EQ(WriteBmpFile(image, Utf8ToWide(path.string()).c_str()), BmpWriteResult::Ok);
     EXPECT_EQ(MaxDifference(DecodeWithImageMagick(path), PictureOf(image)), 0);
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+
+    // A link planted where a predictable temporary name would be is never written through.
+    const auto victim = folder / "victim.txt";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, path.string() + ".part");
+    ASSERT_EQ(WriteBmpFile(image, Utf8ToWide(path.string()).c_str()), BmpWriteResult::Ok);
+    EXPECT_EQ(std::filesystem::file_size(victim), 8u);
+    EXPECT_EQ(MaxDifference(DecodeWithImageMagick(path), PictureOf(image)), 0);
 
     // A target that cannot be written (a folder of that name) fails and leaves nothing behind.
     std::filesystem::create_directory(folder / "taken.bmp");

@@ -2,6 +2,7 @@
 #include "platform/display/screen.h"
 #include "platform/display/script_runner.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,11 @@ LRESULT Sampler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_TIMER: ++g_timerTicks; return 0;
+    case WM_COMMAND: g_input.push_back(message + LOWORD(wParam)); return 0;
+    case WM_CLOSE:
+        g_input.push_back(message);
+        PostQuitMessage(7);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
@@ -117,6 +123,7 @@ protected:
     }
     void TearDown() override
     {
+        SetMainWindow(nullptr);
         DestroyWindow(hwnd_);
         StopDisplay();
     }
@@ -160,6 +167,14 @@ TEST_F(ScriptRun, IdleWaitsForABusyLoader)
     RunScript("idle\n");
     SetBusyProbe(nullptr);
     EXPECT_GE(polls, 5);
+}
+
+TEST_F(ScriptRun, CommandsAndTheEndGoToTheMainWindow)
+{
+    SetMainWindow(hwnd_);
+    // The end of the script closes the main window, which ends the loop itself (code 7).
+    EXPECT_EQ(RunScript("command 17003\n"), 7);
+    EXPECT_EQ(g_input, (std::vector<UINT>{WM_COMMAND + 17003, WM_CLOSE}));
 }
 
 TEST_F(ScriptRun, AMissingScriptIsAnError)

@@ -2,6 +2,7 @@
 #include "platform/fs/mount_table.h"
 #include "platform/fs/wildcard.h"
 #include "platform/system/wide_text.h"
+#include "tests/services/file_size_limit.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -133,6 +134,26 @@ TEST_F(DeviceFilesTest, AttributesAndDeletion)
     Touch(root_ / "Temp" / "h");
     EXPECT_FALSE(MoveFileW(u"\\Temp\\h", u"\\My Documents\\g")) << "no silent overwrite";
     EXPECT_FALSE(RemoveDirectoryW(u"\\Storage Card")) << "a mount point stays";
+}
+
+TEST_F(DeviceFilesTest, CopiesNeverLoseTheFileTheyWereToReplace)
+{
+    Touch(root_ / "Temp" / "big", std::string(10000, 'b'));
+    Touch(root_ / "Temp" / "old", "old");
+    EXPECT_FALSE(CopyFileW(u"\\Temp\\big", u"\\Temp\\old", TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    {
+        FileSizeLimit diskFull(4096);
+        EXPECT_FALSE(CopyFileW(u"\\Temp\\big", u"\\Temp\\old", FALSE));
+        EXPECT_FALSE(CopyFileW(u"\\Temp\\big", u"\\Temp\\new", TRUE));
+    }
+    EXPECT_EQ(fs::file_size(root_ / "Temp" / "old"), 3u) << "a failed copy keeps the old file";
+    EXPECT_FALSE(fs::exists(root_ / "Temp" / "new")) << "and leaves no new one";
+    EXPECT_EQ(List(u"\\Temp\\*").size(), 2u);
+    ASSERT_TRUE(CopyFileW(u"\\Temp\\big", u"\\Temp\\old", FALSE));
+    ASSERT_TRUE(CopyFileW(u"\\Temp\\big", u"\\Temp\\new", TRUE));
+    EXPECT_EQ(fs::file_size(root_ / "Temp" / "old"), 10000u);
+    EXPECT_EQ(fs::file_size(root_ / "Temp" / "new"), 10000u);
 }
 
 TEST_F(DeviceFilesTest, LinksCannotLeadDeletionsOutOfTheDevice)

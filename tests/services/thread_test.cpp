@@ -1,6 +1,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/thread/thread_api.h"
+#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,28 @@ TEST(Threads, AbandonedThreadOutlivesItsHandle)
     for (int i = 0; i < 100 && !finished; ++i)
         Sleep(10);
     EXPECT_TRUE(finished);
+}
+
+TEST(Threads, AWaitStillHandlesWhatTheAwaitedThreadSends)
+{
+    static int reports = 0;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return message == WM_USER ? ++reports : DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = u"ThreadTestClass";
+    RegisterClass(&wc);
+    static HWND window = CreateWindowEx(0, u"ThreadTestClass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto reporter = [](void*) -> DWORD { return DWORD(SendMessage(window, WM_USER, 0, 0)); };
+    HANDLE threads[] = {CreateThread(nullptr, 0, reporter, nullptr, 0, nullptr),
+                        CreateThread(nullptr, 0, reporter, nullptr, 0, nullptr)};
+    EXPECT_EQ(WaitForSingleObject(threads[0], 4000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, threads, TRUE, 4000), WAIT_OBJECT_0);
+    EXPECT_EQ(reports, 2);
+    for (HANDLE thread : threads)
+        CloseHandle(thread);
+    DestroyWindow(window);
 }
 
 TEST(Threads, CriticalSectionIsRecursiveAndExclusive)

@@ -1,7 +1,9 @@
 #include "bmp_file.h"
 
+#include "platform/fs/file_replacement.h"
+
 #include <cstddef>
-#include <cstdio>
+#include <span>
 
 namespace {
 
@@ -43,15 +45,8 @@ std::vector<uint8_t> Headers(int width, int height, int bpp, uint32_t paletteEnt
 
 bool Save(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string temporary = path + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::span<const uint8_t> whole(bytes);
+    return ReplaceFileContents(path, std::span(&whole, 1));
 }
 
 size_t Stride(int width, int bpp) { return ((size_t(width) * size_t(bpp) + 31) / 32) * 4; }

@@ -26,6 +26,6 @@ struct Picture8 {
     Picture8(int w, int h) : width(w), height(h), indexes(size_t(w) * size_t(h)) {}
 };
 
-// Written under a temporary name and renamed, so an interrupted build leaves no half file.
+// Written to a temporary file and renamed, so an interrupted build leaves no half file.
 bool WriteBmp(const std::string& path, const Picture24& picture);
 bool WriteBmp(const std::string& path, const Picture8& picture);

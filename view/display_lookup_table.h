@@ -1,0 +1,13 @@
+// The table every colour channel drawn into the picture view passes through: the identity
+// until the display adjustments (contrast, brightness, gamma, negative) change it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+using DisplayLookup = std::array<uint8_t, 256>;
+
+// The one table shared by all drawing, used and changed on the user-interface thread only.
+DisplayLookup& DisplayLookupTable();
+bool IsIdentityLookup(const DisplayLookup& table);
