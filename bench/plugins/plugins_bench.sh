@@ -13,6 +13,7 @@ bench=$build/bin/plugin_load_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
+source bench/timing.sh
 
 # A photograph-like 4000 × 3000 picture with fine grain, as the camera and editors write PNGs.
 convert -seed 1 -size 1000x750 plasma:fractal -resize 4000x3000 -attenuate 0.4 +noise Gaussian \
@@ -36,17 +37,6 @@ gdcmanon --dumb --replace 0028,1050=40 --replace 0028,1051=400 --replace 0028,10
   -i "$work/plain.dcm" -o "$work/ct.dcm"
 gdcmconv --jpegls "$work/ct.dcm" "$work/ct-jpegls.dcm"
 
-best() {
-  local best=999999
-  for _ in $(seq $runs); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ print ($1 < b) ? $1 : b }')
-  done
-  echo "$best"
-}
 
 mapfile -t ours < <("$bench" "$runs" "$work/photo.png" "$work/ct.dcm" "$work/ct-jpegls.dcm")
 png_peer=$(best sh -c "pngtopnm '$work/photo.png' > '$work/photo.ppm'")

@@ -1,6 +1,6 @@
 // Damaged PNG, WebP and DICOM files get an error code, never a crash or a picture made of
 // memory the file does not describe.
-#include "imaging/plugin_loader.h"
+#include "tests/plugins/plugin_test_support.h"
 #include "tests/readers/reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +9,6 @@
 #include <functional>
 
 namespace {
-
-CodecRegistry& Plugins()
-{
-    static CodecRegistry* registry = [] {
-        auto* r = new CodecRegistry;
-        LoadPlugins(*r);
-        return r;
-    }();
-    return *registry;
-}
 
 using Bytes = std::vector<uint8_t>;
 
@@ -126,7 +116,7 @@ TEST(PluginBadInput, DamagedFilesAreRefused)
         const std::string path = folder.Path("bad" + source.substr(source.rfind('.')));
         WriteBytes(path, bytes);
         for (const uint32_t flags : {0u, uint32_t(LOADF_REDUCE)}) {
-            const LoadResult result = LoadThroughPipeline(Plugins(), path, flags);
+            const LoadResult result = LoadThroughPipeline(ProgramPlugins(), path, flags);
             if (c.refused) {
                 EXPECT_NE(result.error, IMGERR_OK);
             }

@@ -4,8 +4,8 @@
 // the file's sample layout, rescale, data range and default window.
 #include "adjust/false_colour_palette.h"
 #include "adjust/window_level.h"
-#include "imaging/plugin_loader.h"
 #include "imaging/wide_text.h"
+#include "tests/plugins/plugin_test_support.h"
 #include "tests/readers/reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +15,6 @@
 #include <cstring>
 
 namespace {
-
-CodecRegistry& Plugins()
-{
-    static CodecRegistry* registry = [] {
-        auto* r = new CodecRegistry;
-        LoadPlugins(*r);
-        return r;
-    }();
-    return *registry;
-}
 
 struct Layout {
     int bitsAllocated;
@@ -148,7 +138,7 @@ TEST(DicomPlugin, GreyFilesLoadAtTheirOwnWindow)
         LoadedImage loaded;
         loaded.image.windowLevel = &state;
         const std::u16string path = Utf8ToWide(fixture.file);
-        ASSERT_TRUE(LoadImageFile(Plugins(), loaded, path.c_str(), 0)) << loaded.lastError;
+        ASSERT_TRUE(LoadImageFile(ProgramPlugins(), loaded, path.c_str(), 0)) << loaded.lastError;
         const RgbPicture picture = ToRgb(loaded.image);
         EXPECT_EQ(loaded.bitsPerPixel, 8);
         ReleaseLoadedImage(loaded);
@@ -196,7 +186,7 @@ TEST(DicomPlugin, TheUsersWindowPaletteAndRawRequestAreHonoured)
     state.negative = 1;
     LoadedImage loaded;
     loaded.image.windowLevel = &state;
-    ASSERT_TRUE(LoadImageFile(Plugins(), loaded, path.c_str(), 0));
+    ASSERT_TRUE(LoadImageFile(ProgramPlugins(), loaded, path.c_str(), 0));
     RGBQUAD hotIron[256] = {};
     BuildFalseColourPalette(hotIron, 2);
     const RGBQUAD* palette = ImagePalette(loaded.image);
@@ -218,7 +208,7 @@ TEST(DicomPlugin, TheUsersWindowPaletteAndRawRequestAreHonoured)
     raw.raw = 1;
     raw.paletteIndex = 2;
     loaded.image.windowLevel = &raw;
-    ASSERT_TRUE(LoadImageFile(Plugins(), loaded, path.c_str(), 0));
+    ASSERT_TRUE(LoadImageFile(ProgramPlugins(), loaded, path.c_str(), 0));
     EXPECT_EQ(raw.applied, 0);
     WindowLevelState range;
     range.raw = 1;
@@ -252,7 +242,7 @@ TEST(DicomPlugin, ColourFilesLoadToGdcmsColours)
         ASSERT_TRUE(RunTool("gdcmconv " + std::string(c.conversion) + " " + rgb + " " + file));
         ASSERT_TRUE(RunTool("gdcmconv --raw " + file + " " + plain + " && gdcmconv " + c.toRgb + " " + plain + " " +
                             check + " && gdcmraw -t 7fe0,0010 -i " + check + " -o " + values));
-        const LoadResult result = LoadThroughPipeline(Plugins(), file);
+        const LoadResult result = LoadThroughPipeline(ProgramPlugins(), file);
         ASSERT_EQ(result.error, IMGERR_OK);
         EXPECT_EQ(result.bitsPerPixel, 24);
         std::vector<uint8_t> expected = ReadBytes(values);

@@ -1,10 +1,8 @@
 // PNG, WebP and DICOM files made during the test by independent tools load through the plug-ins
 // to the pixels those tools decode: ImageMagick and netpbm for PNG, ImageMagick for WebP, and
 // GDCM's own decompression for DICOM, windowed as the window/level record says.
-#include "adjust/false_colour_palette.h"
-#include "adjust/window_level.h"
-#include "imaging/plugin_loader.h"
 #include "imaging/wide_text.h"
+#include "tests/plugins/plugin_test_support.h"
 #include "tests/readers/reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +11,6 @@
 #include <regex>
 
 namespace {
-
-CodecRegistry& Plugins()
-{
-    static CodecRegistry* registry = [] {
-        auto* r = new CodecRegistry;
-        LoadPlugins(*r);
-        return r;
-    }();
-    return *registry;
-}
 
 std::string Expand(std::string command, const ScratchFolder& folder, const std::string& out)
 {
@@ -112,7 +100,7 @@ TEST(PluginFormats, FilesOfOtherToolsLoadToTheirPixels)
         const std::string out = folder.Path(c.file);
         ASSERT_TRUE(RunTool(Expand(c.make, folder, out)));
         ASSERT_TRUE(RunTool(Expand(c.reference, folder, out)));
-        const LoadResult result = LoadThroughPipeline(Plugins(), out);
+        const LoadResult result = LoadThroughPipeline(ProgramPlugins(), out);
         ASSERT_EQ(result.error, IMGERR_OK);
         EXPECT_EQ(result.formatText, Utf8ToWide(c.formatText));
         EXPECT_EQ(result.bitsPerPixel, c.bitsPerPixel);
@@ -127,7 +115,7 @@ TEST(PluginFormats, LargePicturesAreReducedWhileDecoding)
     ScratchFolder folder;
     const std::string path = folder.Path("big.png");
     ASSERT_TRUE(RunTool("convert -size 1200x900 gradient:red-blue " + path));
-    const LoadResult result = LoadThroughPipeline(Plugins(), path, LOADF_FIT_SCREEN);
+    const LoadResult result = LoadThroughPipeline(ProgramPlugins(), path, LOADF_FIT_SCREEN);
     ASSERT_EQ(result.error, IMGERR_OK);
     const SIZE box = ScreenBox(1200, 900, 1);
     EXPECT_EQ(result.picture.width, box.cx);
