@@ -36,13 +36,7 @@ bool Valid(const ListBoxState& s, WPARAM index) { return index < s.lines.size();
 
 int LineHeight(HWND hwnd, const ListBoxState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return std::max<int>(tm.tmHeight + 2, 8);
+    return std::max<int>(TextHeight(hwnd, s.font) + 2, 8);
 }
 
 int VisibleLines(HWND hwnd, const ListBoxState& s)
