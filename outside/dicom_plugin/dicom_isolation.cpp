@@ -33,13 +33,6 @@ struct Summary {
 // How often a waiting parent looks at the abort flag.
 constexpr int kAbortPollMilliseconds = 20;
 
-// GDCM allocates an element's declared length before it reads the value, so a file claiming a
-// value of gigabytes would cost that much memory (and the seconds to clear it). The child may
-// grow only by a budget that any real file of its size stays within: its copies of the file
-// and the decompressed frames, which even JPEG 2000 keeps within a small multiple of the file.
-constexpr uint64_t kBaseBudgetBytes = uint64_t(96) << 20;
-constexpr uint64_t kBudgetPerFileByte = 48;
-
 #if defined(__SANITIZE_ADDRESS__)
 #define NIMBALO_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -48,12 +41,18 @@ constexpr uint64_t kBudgetPerFileByte = 48;
 #endif
 #endif
 
+// GDCM allocates an element's declared length before it reads the value, so a file claiming a
+// value of gigabytes would cost that much memory (and the seconds to clear it). The child may
+// grow only by a budget that any real file of its size stays within: its copies of the file
+// and the decompressed frames, which even JPEG 2000 keeps within a small multiple of the file.
 void LimitChildMemory(size_t fileBytes)
 {
 #ifdef NIMBALO_ADDRESS_SANITIZER
     // The address checker reserves terabytes of address space; a limit would stop it instead.
     (void)fileBytes;
 #else
+    constexpr uint64_t kBaseBudgetBytes = uint64_t(96) << 20;
+    constexpr uint64_t kBudgetPerFileByte = 48;
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
