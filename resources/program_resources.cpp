@@ -14,6 +14,8 @@ const ResourceModule& ProgramResources()
             {IDB_VIDEO_TOOLBAR, MakeVideoToolBarBitmap},
             {IDB_VIDEO_TOOLBAR_DISABLED, MakeVideoDisabledBitmap},
             {IDB_SPLASH, MakeSplashBitmap},
+            {IDB_LOAD_FAILED, MakeLoadFailedBitmap},
+            {IDB_LOADING, MakeLoadingBitmap},
             {IDB_FOLDER_ICONS, MakeFolderIconsBitmap},
             {IDB_UP_BUTTON, MakeUpButtonBitmap},
             {IDB_DETAILS_VIEW, MakeDetailsViewBitmap},

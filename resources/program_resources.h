@@ -23,6 +23,8 @@ HBITMAP MakeImageToolBarBitmap();
 HBITMAP MakeVideoToolBarBitmap();
 HBITMAP MakeVideoDisabledBitmap();
 HBITMAP MakeSplashBitmap();
+HBITMAP MakeLoadFailedBitmap();
+HBITMAP MakeLoadingBitmap();
 HBITMAP MakeFolderIconsBitmap();
 HBITMAP MakeUpButtonBitmap();
 HBITMAP MakeDetailsViewBitmap();

@@ -227,6 +227,10 @@ std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath)
     auto& table = Table();
     std::lock_guard lock(table.lock);
     EnsureReady(table);
+    // A host path given to another copy of the program reaches this one as "\Host\...", through
+    // the `FileName` it hands over: this copy mounts the host's tree the same way.
+    size_t hostParts = 0;
+    if (!FindMount(table, kHost) && PrefixMatches(kHost, parts, &hostParts)) AddMount(table, {kHost, "/", false, false, false});
     const Mount* best = table.mounts.front().get();
     size_t used = 0;
     for (auto& mount : table.mounts) {

@@ -8,7 +8,8 @@
 //   \Storage Card            the user's home folder (the handheld's removable storage)
 //   \Program Files\Nimbalo   the program's own folder, where "x.dll" names the host's "libx.so"
 //   \Host                    the host's whole tree, mounted when a path outside the others is
-//                            given on the command line; nothing is deleted through it
+//                            given on the command line (or handed over by another copy that was
+//                            given one); nothing is deleted through it
 //
 // ".." is resolved within the device tree; a path that climbs above "\" is refused.
 #pragma once
