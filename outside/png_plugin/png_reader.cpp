@@ -23,6 +23,10 @@ const FormatRow kRows[] = {
 
 constexpr size_t kSignatureBytes = 8;
 
+// Text, profiles and other side chunks are read whole; a chunk claiming more than this is not
+// one a picture needs, and libpng would otherwise allocate whatever a damaged length says.
+constexpr png_alloc_size_t kLargestSideChunk = png_alloc_size_t(8) << 20;
+
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -132,6 +136,7 @@ int32_t PngReader::Decode(PngSession& session, ImageFile& file)
     png_infop info = session.info;
     if (setjmp(png_jmpbuf(png))) return IMGERR_CORRUPT;
     png_set_read_fn(png, &file, ReadFromFile);
+    png_set_chunk_malloc_max(png, kLargestSideChunk);
     png_set_sig_bytes(png, int(kSignatureBytes));
     png_read_info(png, info);
     const int width = int(png_get_image_width(png, info));

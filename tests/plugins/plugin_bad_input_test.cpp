@@ -60,6 +60,17 @@ const BadCase kCases[] = {
          PutBigEndian(b, 20, 30000);
          PutBigEndian(b, 29, Crc32(b.data() + 12, 17));
      }},
+    {"png with a side chunk claiming 2 GB", "good.png",
+     [](Bytes& b) {
+         const Bytes chunk{0x7A, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'a', 0, 'b'};
+         b.insert(b.begin() + 33, chunk.begin(), chunk.end());
+     }},
+    {"png one pixel wide and 300 million tall", "good.png",
+     [](Bytes& b) {
+         PutBigEndian(b, 16, 1);
+         PutBigEndian(b, 20, 300000000);
+         PutBigEndian(b, 29, Crc32(b.data() + 12, 17));
+     }},
     {"png claiming a zero width", "good.png",
      [](Bytes& b) {
          PutBigEndian(b, 16, 0);
