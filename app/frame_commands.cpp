@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT ID_HELP = 17025;
+constexpr UINT ID_OPEN_QUIETLY = 31901;  // no menu item: the same as Open
 constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
 constexpr UINT ID_ZOOM_TO_FIT = 17007;
 constexpr UINT ID_ZOOM_IN = 17008;
@@ -56,6 +57,9 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
     static const FrameCommand table[] = {
         {ID_EXIT, ID_EXIT, &MainFrame::CommandExit},
         {ID_HELP, ID_HELP, &MainFrame::CommandHelp},
+        {ID_OPEN, ID_OPEN, &MainFrame::CommandOpen},
+        {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpen},
+        {ID_OPEN_QUIETLY, ID_OPEN_QUIETLY, &MainFrame::CommandOpen},
         {ID_FULL_SCREEN, ID_FULL_SCREEN, &MainFrame::CommandFullScreen},
         {ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, &MainFrame::CommandNavigate},
         {ID_FIRST_IMAGE, ID_LAST_IMAGE, &MainFrame::CommandNavigate},

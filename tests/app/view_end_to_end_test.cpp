@@ -190,6 +190,14 @@ TEST_F(ViewEndToEnd, LeftAndRightStepThroughTheFolderAndStopAtItsEnds)
     EXPECT_EQ(Differences(ReadPng(Shot("a.png")), ReadPng(Shot("a-again.png")), 0, 0, 180, 320), 0);
 }
 
+TEST_F(ViewEndToEnd, OpenChoosesAPictureInTheBrowser)
+{
+    const fs::path first = Make("a.bmp", "-size 120x90 xc:'rgb(220,30,30)'");
+    Make("c.bmp", "-size 120x90 xc:'rgb(30,30,220)'");
+    ASSERT_EQ(RunScript("idle\ncommand 17026\nidle\ntext \"c.bmp\"\nkey Return\n" + ShotStep("opened.png"), first), 0);
+    EXPECT_GT(ReadPng(Shot("opened.png")).At(120, 160).b, 200);
+}
+
 TEST_F(ViewEndToEnd, APictureThatFailsShowsItsMessageAndTheProgramGoesOn)
 {
     const fs::path bad = pictures_ / "a-broken.bmp";
