@@ -67,6 +67,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_PLUS_90, ID_ROTATE_MINUS_90, &MainFrame::CommandRotate},
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
+        {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
     };
     return table;
 }
@@ -139,6 +140,15 @@ void MainFrame::CommandAllOrientations(UINT id)
         for (int i = 0; i < list_.Count(); ++i) ApplyLandscapeMode(*list_.At(i), id - ID_ALL_TO_PORTRAIT, settings_.autoZoomToFit != 0);
     }
     view_.Layout();
+}
+
+// The strip's place stays; only whether it is shown changes, and is remembered.
+void MainFrame::CommandShowHideThumbnails(UINT)
+{
+    if (!strip_) return;
+    settings_.prevHideBar = settings_.prevHideBar ? 0 : 1;
+    ShowWindow(strip_, settings_.prevHideBar || fullScreen_ ? SW_HIDE : SW_SHOW);
+    splitter_.Layout();
 }
 
 // The chosen entry moves to the top of the list and is opened.

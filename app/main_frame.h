@@ -87,6 +87,7 @@ private:
     void CommandZoom(UINT id);
     void CommandRotate(UINT id);
     void CommandAllOrientations(UINT id);
+    void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
     // frame_command_state.cpp
