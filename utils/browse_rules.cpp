@@ -12,10 +12,12 @@ namespace {
 constexpr std::u16string_view kMyDocuments = u"\\My Documents";
 constexpr std::u16string_view kRoot = u"\\";
 
+// A path with a zero inside would be looked up as the shorter path before it: it names nothing.
 DWORD Attributes(std::u16string_view path)
 {
+    if (path.size() >= size_t(MAX_PATH) || path.find(u'\0') != std::u16string_view::npos) return INVALID_FILE_ATTRIBUTES;
     const std::u16string terminated(path);
-    return path.size() < size_t(MAX_PATH) ? GetFileAttributesW(terminated.c_str()) : INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(terminated.c_str());
 }
 
 bool Exists(std::u16string_view path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
@@ -75,7 +77,8 @@ std::vector<std::u16string> ParseExtensionList(const WCHAR* list)
 StartPlace FindStartPlace(std::u16string_view callerPath)
 {
     StartPlace place{IsFolder(kMyDocuments) ? std::u16string(kMyDocuments) : std::u16string(kRoot), {}};
-    if (callerPath.empty()) return place;
+    // Only a path from the root says where to start.
+    if (callerPath.empty() || callerPath.front() != u'\\') return place;
     const size_t slash = callerPath.rfind(u'\\');
     if (!Exists(callerPath)) {
         if (slash == std::u16string_view::npos) return place;

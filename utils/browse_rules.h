@@ -16,8 +16,9 @@ struct StartPlace {
     std::u16string name;    // the name proposed in the name box, if any
 };
 
-// From the caller's path: its folder when it names one, the folder of the file or of a name that
-// does not exist yet (with that name proposed), otherwise "\My Documents" (or "\").
+// From the caller's path (from the root): its folder when it names one, the folder of the file
+// or of a name that does not exist yet (with that name proposed), otherwise "\My Documents"
+// (or "\").
 StartPlace FindStartPlace(std::u16string_view callerPath);
 
 // A caller's path that names an existing file becomes its folder with "*.*".

@@ -23,15 +23,20 @@ void CopyText(std::u16string_view text, LVITEM& item)
 
 }  // namespace
 
-bool FileListView::BeginFill(std::u16string_view folder, WIN32_FIND_DATAW* first, HANDLE* search)
+bool FileListView::BeginFill(std::u16string_view folder, WIN32_FIND_DATAW* first, HANDLE* search, bool* readable)
 {
     folder_ = folder;
     std::u16string pattern = folder_;
     if (pattern.empty() || pattern.back() != u'\\') pattern += u'\\';
     pattern += u'*';
+    *readable = false;
     if (pattern.size() >= size_t(MAX_PATH)) return false;
     *search = FindFirstFileW(pattern.c_str(), first);
-    return *search != INVALID_HANDLE_VALUE;
+    if (*search != INVALID_HANDLE_VALUE) return true;
+    // Nothing matched: an empty folder, as opposed to one that is gone or out of reach.
+    *readable = GetLastError() == ERROR_FILE_NOT_FOUND;
+    SendMessage(window_, LVM_SETITEMCOUNT, 0, 0);
+    return false;
 }
 
 void FileListView::EndFill(HANDLE search)

@@ -24,7 +24,7 @@ struct NMFILELIST {
 class FileListView : public Window {
 public:
     // Lists the folder's entries that `listed` accepts, folders first. False when the folder
-    // could not be read (the list is then empty).
+    // could not be read (the list is then empty); an empty folder reads fine.
     template <typename Filter>
     bool Fill(std::u16string_view folder, Filter listed);
     void Clear();
@@ -40,7 +40,8 @@ public:
     LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool BeginFill(std::u16string_view folder, WIN32_FIND_DATAW* first, HANDLE* search);
+    // False when there is nothing to list; `readable` then says whether the folder was read.
+    bool BeginFill(std::u16string_view folder, WIN32_FIND_DATAW* first, HANDLE* search, bool* readable);
     void EndFill(HANDLE search);
     void PenDown(LPARAM lParam);
     void PenMove(LPARAM lParam);
@@ -63,7 +64,8 @@ bool FileListView::Fill(std::u16string_view folder, Filter listed)
     Clear();
     WIN32_FIND_DATAW data{};
     HANDLE search = INVALID_HANDLE_VALUE;
-    if (!BeginFill(folder, &data, &search)) return false;
+    bool readable = false;
+    if (!BeginFill(folder, &data, &search, &readable)) return readable;
     do {
         if (!listed(data)) continue;
         if (std::optional<FileItem> item = FileItem::FromFindData(data)) items_.push_back(std::move(*item));

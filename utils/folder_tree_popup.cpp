@@ -31,7 +31,7 @@ std::vector<Subfolder> ListSubfolders(const std::u16string& folder)
     pattern += u'*';
     if (pattern.size() >= size_t(MAX_PATH)) return found;
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &data, FindExSearchLimitToDirectories, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return found;
     do {
         const std::u16string_view name(data.cFileName);
@@ -239,8 +239,18 @@ bool FolderTreePopup::HandToScrollBar(POINT screen)
     if (!bar || GetParent(bar) != tree_) return true;  // the zone, but not on a bar: the tree's corner
     POINT at = screen;
     ScreenToClient(bar, &at);
+    scrollingBar_ = bar;
     SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     return true;
+}
+
+// The rest of a handed-over tap may still come here (the pen was quicker than the hand-over):
+// it goes on to the bar.
+void FolderTreePopup::PassToScrollingBar(UINT message, LPARAM lParam)
+{
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    MapWindowPoints(window_, scrollingBar_, &at, 1);
+    SendMessage(scrollingBar_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
 }
 
 void FolderTreePopup::PenDown(LPARAM lParam)
@@ -287,6 +297,7 @@ void FolderTreePopup::Close(HTREEITEM tapped, HTREEITEM before)
 
 void FolderTreePopup::ScrollEnded()
 {
+    scrollingBar_ = nullptr;
     if (IsModalDialog(window_)) SetCapture(window_);
 }
 
@@ -296,6 +307,10 @@ LRESULT FolderTreePopup::WindowProcedure(UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         PenDown(lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        if (scrollingBar_ && IsWindow(scrollingBar_)) PassToScrollingBar(message, lParam);
         return 0;
     case MSG_CLOSE_POPUP:
         Close(reinterpret_cast<HTREEITEM>(wParam), reinterpret_cast<HTREEITEM>(lParam));

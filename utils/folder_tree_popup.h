@@ -36,6 +36,7 @@ private:
     std::u16string PathOf(HTREEITEM item) const;
     void PenDown(LPARAM lParam);
     bool HandToScrollBar(POINT screen);
+    void PassToScrollingBar(UINT message, LPARAM lParam);
     void Close(HTREEITEM tapped, HTREEITEM before);
 
     std::u16string folder_;
@@ -44,6 +45,7 @@ private:
     RECT place_;
     HWND tree_ = nullptr;
     TreeHook* hook_ = nullptr;
+    HWND scrollingBar_ = nullptr;  // the bar a tap was handed to, until its scroll ends
     bool settingUp_ = false;
     std::u16string chosenPath_;
     int chosenIcon_ = 0;

@@ -21,6 +21,7 @@ struct TreeItem {
     int childrenMark = 0;  // the caller's "has children" before any child is inserted
     LPARAM param = 0;
     UINT state = 0;
+    int textWidth = -1;  // measured when first needed, again after a change of text or font
     TreeItem* parent = nullptr;
     std::vector<std::unique_ptr<TreeItem>> children;
 };
@@ -93,15 +94,26 @@ struct RowParts {
     int labelEnd;
 };
 
-int TextWidth(HWND hwnd, const TreeState& s, const std::u16string& text)
+int TextWidth(HWND hwnd, const TreeState& s, TreeItem* item)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return size.cx;
+    if (item->textWidth < 0) {
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+        SIZE size{};
+        GetTextExtentPoint32(dc, item->text.c_str(), int(item->text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        item->textWidth = size.cx;
+    }
+    return item->textWidth;
+}
+
+void ForgetTextWidths(TreeItem* parent)
+{
+    for (auto& child : parent->children) {
+        child->textWidth = -1;
+        ForgetTextWidths(child.get());
+    }
 }
 
 RowParts PartsOf(HWND hwnd, const TreeState& s, const Row& row)
@@ -110,7 +122,7 @@ RowParts PartsOf(HWND hwnd, const TreeState& s, const Row& row)
     RowParts p;
     p.level = columns * s.indent;
     p.label = p.level + (s.images ? ImageWidth(s) + kLabelGap : 0);
-    p.labelEnd = p.label + TextWidth(hwnd, s, row.item->text) + 2 * kLabelPadding;
+    p.labelEnd = p.label + TextWidth(hwnd, s, row.item) + 2 * kLabelPadding;
     return p;
 }
 
@@ -398,7 +410,10 @@ TreeItem* ParentFor(TreeState& s, HTREEITEM parent)
 
 void Apply(TreeItem* item, const TVITEM& from)
 {
-    if ((from.mask & TVIF_TEXT) && from.pszText) item->text = from.pszText;
+    if ((from.mask & TVIF_TEXT) && from.pszText) {
+        item->text = from.pszText;
+        item->textWidth = -1;
+    }
     if (from.mask & TVIF_IMAGE) item->image = from.iImage;
     if (from.mask & TVIF_SELECTEDIMAGE) item->selectedImage = from.iSelectedImage;
     if (from.mask & TVIF_CHILDREN) item->childrenMark = from.cChildren != 0 ? 1 : 0;
@@ -573,6 +588,7 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFONT:
         StoreControlFont(hwnd, s.font, wParam, lParam);
+        ForgetTextWidths(&s.root);
         Rebuild(hwnd, s);
         return 0;
     case WM_GETFONT:

@@ -173,7 +173,7 @@ std::string MatchComponent(const std::string& folder, const std::u16string& name
     std::string found = exact;
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
-            if (EqualNoCase(Utf8ToWide(entry->d_name), name)) {
+            if (EqualNoCase(HostNameToWide(entry->d_name), name)) {
                 found = entry->d_name;
                 break;
             }
@@ -248,6 +248,28 @@ std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath)
     return location;
 }
 
+std::vector<std::u16string> MountNamesIn(std::u16string_view folder)
+{
+    std::vector<std::u16string> parts, names;
+    if (!SplitDevicePath(folder, &parts))
+        return names;
+    auto& table = Table();
+    std::lock_guard lock(table.lock);
+    EnsureReady(table);
+    for (auto& mount : table.mounts) {
+        std::vector<std::u16string> mountParts;
+        SplitDevicePath(mount->devicePath, &mountParts);
+        if (mountParts.size() != parts.size() + 1)
+            continue;
+        bool inside = true;
+        for (size_t i = 0; i < parts.size() && inside; ++i)
+            inside = EqualNoCase(mountParts[i], parts[i]);
+        if (inside)
+            names.push_back(mountParts.back());
+    }
+    return names;
+}
+
 std::optional<std::string> DevicePathToHost(std::u16string_view devicePath)
 {
     auto location = ResolveDevicePath(devicePath);
@@ -274,7 +296,7 @@ std::u16string HostPathToDevicePath(const std::string& hostPath)
     }
     std::string rest = best->hostRoot == "/" ? absolute : absolute.substr(std::min(absolute.size(), best->hostRoot.size()));
     std::u16string device = best->devicePath;
-    for (char16_t c : Utf8ToWide(rest))
+    for (char16_t c : HostNameToWide(rest))
         device += c == u'/' ? u'\\' : c;
     if (best->libraryNames) {
         // Present "libx.so" as "x.dll", as the program's loader expects.

@@ -79,6 +79,8 @@ TEST(BrowseRules, TheStartFollowsTheCallersPath)
         {u"\\top.bmp", u"\\", u"top.bmp"},
         {u"\\Nowhere\\x.jpg", u"\\My Documents", u""},
         {u"", u"\\My Documents", u""},
+        {u"My Documents", u"\\My Documents", u""},
+        {u"Pictures\\x.jpg", u"\\My Documents", u""},
     };
     for (const Case& c : cases) {
         const StartPlace start = FindStartPlace(c.caller);

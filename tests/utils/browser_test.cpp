@@ -6,7 +6,10 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/list_view.h"
 #include "platform/controls/tree_view.h"
+#include "platform/fs/file_api.h"
+#include "platform/fs/mount_table.h"
 #include "platform/shell/message_box.h"
+#include "platform/system/wide_text.h"
 #include "platform/window/input_events.h"
 #include "resources/program_resources.h"
 #include "tests/framework/test_screen.h"
@@ -14,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -312,6 +317,46 @@ TEST_F(BrowserTest, TheFolderTreeJumpsToAFolderAndLeavesItAloneOtherwise)
     Browse(path, u"wav\0", kOpenSound);
 }
 
+HWND OpenTree()
+{
+    HWND tree = nullptr;
+    EnumChildWindows(GetActiveWindow(), [&](HWND child) {
+        WCHAR name[32] = {};
+        GetClassName(child, name, 32);
+        if (std::u16string(name) == WC_TREEVIEW) tree = child;
+        return tree ? FALSE : TRUE;
+    });
+    return tree;
+}
+
+TEST_F(BrowserTest, TheFolderTreeScrollsUnderThePenAndStaysOpen)
+{
+    for (int i = 0; i < 30; ++i) tree_.Folder("My Documents/Folder " + std::to_string(10 + i));
+    WCHAR path[MAX_PATH] = u"";
+    HTREEITEM firstShown = nullptr;
+    driver_.Then([] { TapControl(kFolderButton); })
+        .Then([&firstShown] {
+            HWND tree = OpenTree();
+            ASSERT_NE(tree, nullptr);
+            EXPECT_TRUE(GetWindowLong(tree, GWL_STYLE) & WS_VSCROLL);
+            firstShown = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+            RECT r{};
+            GetWindowRect(tree, &r);
+            TapAt({r.right - 4, r.bottom - 4});  // the bar's down arrow
+        })
+        .Then([&firstShown] {
+            HWND tree = OpenTree();
+            ASSERT_NE(tree, nullptr) << "the tree closed";
+            EXPECT_NE(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)), firstShown);
+            TapAt(TreeItemPoint(u"Folder 20"));
+        })
+        .Then([] {
+            EXPECT_EQ(ControlText(kFolderButton), u"Folder 20");
+            TapControl(kCancel);
+        });
+    Browse(path, kPictures, kOpenImages);
+}
+
 TEST_F(BrowserTest, UnreadableMissingAndVanishingFoldersListNothing)
 {
     tree_.Folder("My Documents/Locked/inside");
@@ -336,6 +381,25 @@ TEST_F(BrowserTest, UnreadableMissingAndVanishingFoldersListNothing)
     Browse(path, kPictures, kOpenImages);
 }
 
+TEST_F(BrowserTest, ADeviceRootThatCannotExistListsNothing)
+{
+    SetDeviceRoot("/dev/null/device");  // below a file: it can never be made
+    WCHAR path[MAX_PATH] = u"\\My Documents\\a.jpg";
+    driver_
+        .Then([] {
+            EXPECT_TRUE(Listed().empty());
+            EXPECT_EQ(ControlText(kFolderButton), u"My Device");
+            TypeName(u"a.jpg");
+        })
+        .Then([] { TapControl(IDOK); })
+        .Then([] { EXPECT_EQ(AnswerMessageBox(IDOK), u"The system cannot find the path specified."); })
+        .Then([] { TapControl(kUp); })
+        .Then([] { TapControl(kFolderButton); })
+        .Then([] { TapAt({235, 300}); })
+        .Then([] { TapControl(kCancel); });
+    EXPECT_FALSE(Browse(path, kPictures, BROWSE_MUST_EXIST));
+}
+
 TEST_F(BrowserTest, ANameTooLongForAPathIsRefusedNotCut)
 {
     const std::string longName = std::string(251, 'n') + ".jpg";  // 255 bytes: the host's longest
@@ -354,6 +418,57 @@ TEST_F(BrowserTest, ANameTooLongForAPathIsRefusedNotCut)
         .Then([] { EXPECT_EQ(AnswerMessageBox(IDOK), u"The system cannot find the file specified."); })
         .Then([] { TapControl(kCancel); });
     EXPECT_FALSE(Browse(path, kPictures, BROWSE_FILE_ONLY));
+}
+
+TEST_F(BrowserTest, AFullFolderScrollsInBothViews)
+{
+    for (int i = 0; i < 60; ++i) tree_.File("My Documents/Pictures/picture_" + std::to_string(100 + i) + ".jpg", size_t(i) * 700);
+    WCHAR path[MAX_PATH] = u"\\My Documents\\Pictures\\*.*";
+    driver_
+        .Then([] {
+            HWND list = GetDlgItem(Browser(), kList);
+            EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_HSCROLL);
+            Shot("list-mode-full");
+            TapControl(kViewMode);
+        })
+        .Then([] {
+            HWND list = GetDlgItem(Browser(), kList);
+            EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+            RECT bar{};
+            GetWindowRect(GetDlgItem(list, 0xFFF0), &bar);
+            TapAt({(bar.left + bar.right) / 2, bar.bottom - 20});  // a page down
+        })
+        .Then([] {
+            EXPECT_GT(SendMessage(GetDlgItem(Browser(), kList), LVM_GETTOPINDEX, 0, 0), 0);
+            Shot("details-mode-full");
+            TapEntry(u"picture_150.jpg");
+        });
+    EXPECT_TRUE(Browse(path, kPictures, kOpenImages));
+    EXPECT_EQ(std::u16string(path), u"\\My Documents\\Pictures\\picture_150.jpg");
+}
+
+TEST_F(BrowserTest, HostNamesInAnyCharacterSetListSortAndOpen)
+{
+    tree_.File("My Documents/\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe.jpg");  // Cyrillic, in UTF-8
+    tree_.File("My Documents/\xce\x98\xce\xac\xce\xbb\xce\xb1\xcf\x83\xcf\x83\xce\xb1.jpg");  // Greek
+    tree_.File("My Documents/caf\xe9.jpg", 77);  // Latin-1 bytes that are not UTF-8
+    WCHAR path[MAX_PATH] = u"";
+    driver_
+        .Then([] {
+            const std::vector<std::u16string> names = Listed();
+            for (const char16_t* name : {u"\u0424\u043e\u0442\u043e.jpg", u"\u0398\u03ac\u03bb\u03b1\u03c3\u03c3\u03b1.jpg", u"caf\u00e9.jpg"})
+                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Narrow(name);
+            EXPECT_TRUE(std::is_sorted(names.begin() + 3, names.end(),
+                                       [](const auto& a, const auto& b) { return CompareNoCase(a, b) < 0; }));
+            Shot("names");
+            TapEntry(u"caf\u00e9.jpg");
+        });
+    EXPECT_TRUE(Browse(path, u"jpg\0", BROWSE_FILE_ONLY));
+    EXPECT_EQ(std::u16string(path), u"\\My Documents\\caf\u00e9.jpg");
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(file, nullptr), 77u);
+    CloseHandle(file);
 }
 
 }  // namespace
