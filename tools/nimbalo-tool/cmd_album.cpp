@@ -6,6 +6,7 @@
 #include "imaging/bmp_writer.h"
 #include "imaging/codec_registry.h"
 #include "imaging/image_error.h"
+#include "imaging/plugin_loader.h"
 #include "platform/fs/mount_table.h"
 #include "platform/system/wide_text.h"
 #include "tools/nimbalo-tool/tool_command.h"
@@ -37,6 +38,7 @@ int Fail(const std::string& what, int32_t error)
 int Create(const std::string& output, const std::vector<std::string>& inputs)
 {
     CodecRegistry codecs;
+    LoadPlugins(codecs);
     ImageList list;
     int status = kToolOk;
     for (size_t i = 0; i < inputs.size(); ++i) {
