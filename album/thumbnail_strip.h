@@ -13,7 +13,6 @@
 
 // Strip commands (menu 8803, the main menu's thumbnail items and the expand button).
 constexpr UINT ID_DELETE_IMAGE = 17021;
-constexpr UINT ID_ADD_IMAGES = 17022;
 constexpr UINT ID_VIEW_IMAGE = 17023;
 constexpr UINT ID_SORT_BY_NAME = 17033;
 constexpr UINT ID_SORT_BY_TIME = 17034;

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT ID_HELP = 17025;
+constexpr UINT ID_OPEN_QUIETLY = 31901;  // no menu item: the same as Open
 constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
 constexpr UINT ID_ZOOM_TO_FIT = 17007;
 constexpr UINT ID_ZOOM_IN = 17008;
@@ -24,8 +25,6 @@ constexpr UINT ID_ROTATE_PLUS_90 = 17016;
 constexpr UINT ID_ROTATE_MINUS_90 = 17018;
 constexpr UINT ID_ALL_TO_PORTRAIT = 17040;
 constexpr UINT ID_ALL_TO_AUTO_LANDSCAPE = 17042;
-constexpr UINT ID_OPEN_IMAGES = 17026;
-constexpr UINT ID_OPEN_IMAGES_AGAIN = 31901;
 constexpr UINT ID_SAVE_ALBUM = 17024;
 constexpr float kZoomInStep = 1.15f;
 constexpr float kZoomOutStep = 0.85f;
@@ -59,6 +58,9 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
     static const FrameCommand table[] = {
         {ID_EXIT, ID_EXIT, &MainFrame::CommandExit},
         {ID_HELP, ID_HELP, &MainFrame::CommandHelp},
+        {ID_OPEN, ID_OPEN, &MainFrame::CommandOpen},
+        {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpen},
+        {ID_OPEN_QUIETLY, ID_OPEN_QUIETLY, &MainFrame::CommandOpen},
         {ID_FULL_SCREEN, ID_FULL_SCREEN, &MainFrame::CommandFullScreen},
         {ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, &MainFrame::CommandNavigate},
         {ID_FIRST_IMAGE, ID_LAST_IMAGE, &MainFrame::CommandNavigate},
@@ -69,9 +71,6 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_DELETE_IMAGE, ID_DELETE_IMAGE, &MainFrame::CommandStrip},
         {ID_VIEW_IMAGE, ID_VIEW_IMAGE, &MainFrame::CommandStrip},
         {ID_SORT_BY_NAME, ID_MOVE_RIGHT, &MainFrame::CommandStrip},
-        {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpenImages},
-        {ID_OPEN_IMAGES, ID_OPEN_IMAGES, &MainFrame::CommandOpenImages},
-        {ID_OPEN_IMAGES_AGAIN, ID_OPEN_IMAGES_AGAIN, &MainFrame::CommandOpenImages},
         {ID_SAVE_ALBUM, ID_SAVE_ALBUM, &MainFrame::CommandSaveAlbum},
         {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
@@ -147,6 +146,15 @@ void MainFrame::CommandAllOrientations(UINT id)
         for (int i = 0; i < list_.Count(); ++i) ApplyLandscapeMode(*list_.At(i), id - ID_ALL_TO_PORTRAIT, settings_.autoZoomToFit != 0);
     }
     view_.Layout();
+}
+
+// The strip's place stays; only whether it is shown changes, and is remembered.
+void MainFrame::CommandShowHideThumbnails(UINT)
+{
+    if (!strip_) return;
+    settings_.prevHideBar = settings_.prevHideBar ? 0 : 1;
+    ShowWindow(strip_, settings_.prevHideBar || fullScreen_ ? SW_HIDE : SW_SHOW);
+    splitter_.Layout();
 }
 
 // The chosen entry moves to the top of the list and is opened.

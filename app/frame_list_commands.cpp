@@ -1,6 +1,6 @@
-// The image list's and the thumbnail strip's commands in the frame: opening and adding through
-// the file browser, saving the list as an album, the strip's own commands on the current entry,
-// showing and hiding the strip, its placement from the settings, and the expanded strip.
+// The image list's and the thumbnail strip's commands in the frame: saving the list as an album,
+// the strip's own commands on the current entry, its placement from the settings, and the
+// expanded strip.
 #include "album/album_file.h"
 #include "app/main_frame.h"
 #include "app/private_messages.h"
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr UINT IDS_ADD_IMAGES_TITLE = 21312;  // "Add image(s) [*? allowed]"
-constexpr UINT IDS_ADD = 21342;
 constexpr UINT IDS_SAVE_IMAGES_TITLE = 21334;  // "Save images..."
 constexpr UINT IDS_SAVE = 21332;
 constexpr const char16_t* kNewAlbumName = u"New.mab";
@@ -37,13 +35,6 @@ void CopyPath(WCHAR* buffer, std::u16string_view path)
     buffer[length] = 0;
 }
 
-// Where the Open and Add browser starts: the last path chosen in it, at first the last file.
-std::u16string& LastBrowsedPath()
-{
-    static std::u16string path;
-    return path;
-}
-
 }  // namespace
 
 void MainFrame::CreateStrip()
@@ -56,39 +47,15 @@ void MainFrame::CreateStrip()
     strip_.SetCommandStateQuery([this](UINT id) { return QueryCommandState(id); });
 }
 
-// The Thumbnails options: whether and where the strip shows, and how it scrolls and labels.
+// The Thumbnails options: how the strip scrolls and labels, and whether it shows.
 void MainFrame::PlaceStrip()
 {
-    if (!strip_.GetHandle() || settings_.prevHideBar) return;
+    if (!strip_.GetHandle()) return;
     strip_.ApplyMode((settings_.prevVertScroller ? STRIP_VERTICAL : 0) | (settings_.prevFileName ? STRIP_FILE_NAMES : 0));
-    ShowWindow(strip_, SW_SHOW);
+    if (!settings_.prevHideBar) ShowWindow(strip_, SW_SHOW);
 }
 
 void MainFrame::CommandStrip(UINT id) { strip_.StripCommand(id, list_.currentIndex); }
-
-void MainFrame::CommandOpenImages(UINT id)
-{
-    const bool add = id == ID_ADD_IMAGES;
-    std::u16string& last = LastBrowsedPath();
-    if (last.empty()) last = settings_.currentFile[0] ? settings_.currentFile : u"\\";
-    WCHAR path[MAX_PATH];
-    CopyPath(path, last);
-    std::u16string extensions;
-    if (!add) extensions.append(kAlbumExtension).push_back(u'\0');
-    std::u16string readers;
-    ListExtensions(codecs_, readers);
-    extensions += readers;
-    const std::u16string title = LoadText(instance_, IDS_ADD_IMAGES_TITLE), confirm = LoadText(instance_, IDS_ADD);
-    const BOOL chosen = BrowseFile(instance_, window_, path, extensions.c_str(), title.c_str(),
-                                   add ? confirm.c_str() : nullptr, BROWSE_WILDCARDS);
-    last = path[0] ? path : u"\\";
-    std::u16string checked;
-    bool wildcard = false;
-    // A path that names nothing is dropped without a word.
-    if (!chosen || !ImageList::CheckOpenPath(path, checked, wildcard)) return;
-    recentFiles_.Add(path);
-    OpenFile(path, add);
-}
 
 void MainFrame::CommandSaveAlbum(UINT)
 {
@@ -109,14 +76,6 @@ void MainFrame::CommandSaveAlbum(UINT)
     list_.SetWindowTitle(window_);
     SetCurrentFile(path);
     recentFiles_.Add(path);
-}
-
-void MainFrame::CommandShowHideThumbnails(UINT)
-{
-    settings_.prevHideBar = !settings_.prevHideBar;
-    if (settings_.prevHideBar) ShowWindow(strip_, SW_HIDE);
-    else PlaceStrip();
-    splitter_.Layout();
 }
 
 // The strip over the whole screen: full-window mode without the view. Any tap on the strip, or

@@ -6,7 +6,7 @@
 // available; frame_menus.cpp keeps menus, menu bars and tool bar in step; frame_layout.cpp
 // arranges the panes, the splash and full screen; frame_file_opening.cpp opens files and
 // moves through the list; frame_list_commands.cpp runs the image list's and the strip's
-// commands (open and add, album save, sorting, the strip's placement and expanded mode).
+// commands (album save, sorting, the strip's placement and expanded mode).
 #pragma once
 
 #include "album/image_list.h"
@@ -89,6 +89,7 @@ private:
     void CommandZoom(UINT id);
     void CommandRotate(UINT id);
     void CommandAllOrientations(UINT id);
+    void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
     // frame_command_state.cpp
@@ -108,15 +109,14 @@ private:
 
     // frame_list_commands.cpp
     void CommandStrip(UINT id);
-    void CommandOpenImages(UINT id);
     void CommandSaveAlbum(UINT id);
-    void CommandShowHideThumbnails(UINT id);
     void CommandExpandStrip(UINT id);
     void CreateStrip();
     void PlaceStrip();
     void LeaveExpandedStrip();
 
     // frame_file_opening.cpp
+    void CommandOpen(UINT id);
     void OnOpenStoredFile();
     void OnNavigate(int code);
     void ShowEntry(int index);
@@ -140,6 +140,7 @@ private:
     SettingsBlock settings_{};
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
+    std::u16string lastBrowsePath_;  // where the Open and Add browser starts
 };
 
 // The program's application: its idle handler keeps the tool bar in step, and pen moves that go

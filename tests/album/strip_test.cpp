@@ -235,7 +235,8 @@ TEST_F(StripTest, CommandsReorderAndDeleteAroundTheCurrentEntry)
     EXPECT_EQ(told, last) << "whoever shows it hears first";
     EXPECT_EQ(list.Count(), 29);
     EXPECT_EQ(list.currentIndex, 28) << "deleting the last entry selects the one before it";
-    EXPECT_FALSE(strip.StripCommand(ID_ADD_IMAGES, 0)) << "the frame's";
+    constexpr UINT kAddImages = 17022;
+    EXPECT_FALSE(strip.StripCommand(kAddImages, 0)) << "the frame's";
 }
 
 TEST_F(StripTest, AnUprightStripWithNamesHasTallerCellsAndItsOwnBar)

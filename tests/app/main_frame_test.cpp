@@ -94,7 +94,11 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     Pump();
     ASSERT_TRUE(frame.View().HasImage());
     HMENU menu = LoadMenu(ProgramInstance(), 101);
-    HMENU image = GetSubMenu(menu, 1);
+    HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
+    ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17024, false, false}, {17025, false, false},
+                              {57665, false, false},
+                              // Parts the program does not have yet: greyed.
+                              {17302, false, true}, {17020, false, true}, {17000, false, true}});
     // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
@@ -115,8 +119,7 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
         Pump();
     }
     ExpectItems(frame, image, {{17003, true, false}, {17001, false, false}, {17002, false, true}, {17006, false, true}});
-    HMENU file = GetSubMenu(menu, 0);
-    // No browser yet: Open and Add stay greyed; Help and Exit are there.
+    // In full screen the browser is not offered.
     ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
     DestroyMenu(menu);
     DestroyWindow(frame.GetHandle());
