@@ -3,6 +3,7 @@
 #include "app/private_messages.h"
 #include "app/settings_block.h"
 #include "app/win_main.h"
+#include "framework/registry_key.h"
 #include "platform/display/screen.h"
 #include "platform/fs/mount_table.h"
 #include "platform/registry/registry.h"
@@ -120,6 +121,39 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     // In full screen the browser is not offered.
     ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
     DestroyMenu(menu);
+    DestroyWindow(frame.GetHandle());
+}
+
+// Landscape output turns pictures, not the screen: with the automatic mode a picture wider than
+// tall turns along the portrait view, and the All To commands set every picture's turn.
+TEST_F(FrameTest, LandscapeModesTurnThePictures)
+{
+    WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);  // 4 x 3: wider than tall
+    {
+        RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(options.Open(u"Options", true));
+        options.WriteNumber(u"LandscapeMode", 2);
+    }
+    CodecRegistry codecs;
+    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
+    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
+    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
+    Pump();
+    ASSERT_TRUE(frame.View().HasImage());
+    const ImageEntry& entry = *frame.View().Entry();
+    EXPECT_EQ(entry.rotation, 90);
+    EXPECT_NE(entry.viewFlags & VIEW_AUTO_ROTATE, 0u);
+    struct Case {
+        UINT command;
+        int32_t rotation;
+        bool automatic;
+    } cases[] = {{17041, 90, false}, {17040, 0, false}, {17042, 90, true}};  // Landscape, Portrait, Auto
+    for (const Case& c : cases) {
+        SendMessage(frame.GetHandle(), WM_COMMAND, c.command, 0);
+        Pump();
+        EXPECT_EQ(entry.rotation, c.rotation) << c.command;
+        EXPECT_EQ((entry.viewFlags & VIEW_AUTO_ROTATE) != 0, c.automatic) << c.command;
+    }
     DestroyWindow(frame.GetHandle());
 }
 
