@@ -69,6 +69,21 @@ void WriteBmp(const fs::path& path, unsigned char blue)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The program's frame started on "\My Documents\a.bmp" with its folder, the picture shown.
+struct RunningFrame {
+    CodecRegistry codecs;
+    NimbaloApplication application{ProgramInstance(), u"Nimbalo"};
+    MainFrame frame{u"\\My Documents\\a.bmp", codecs};
+
+    bool Start()
+    {
+        if (!frame.CreateMainWindow(ProgramInstance())) return false;
+        Pump();
+        return frame.View().HasImage();
+    }
+    ~RunningFrame() { DestroyWindow(frame.GetHandle()); }
+};
+
 struct ItemState {
     UINT id;
     bool checked, greyed;
@@ -88,12 +103,9 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
 {
     WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);
     WriteBmp(folder_ / "device" / "My Documents" / "b.bmp", 100);
-    CodecRegistry codecs;
-    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
-    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
-    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
-    Pump();
-    ASSERT_TRUE(frame.View().HasImage());
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
     HMENU menu = LoadMenu(ProgramInstance(), 101);
     HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
     ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17025, false, false}, {57665, false, false},
@@ -121,7 +133,6 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     // In full screen the browser is not offered.
     ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
     DestroyMenu(menu);
-    DestroyWindow(frame.GetHandle());
 }
 
 // Landscape output turns pictures, not the screen: with the automatic mode a picture wider than
@@ -134,12 +145,9 @@ TEST_F(FrameTest, LandscapeModesTurnThePictures)
         ASSERT_TRUE(options.Open(u"Options", true));
         options.WriteNumber(u"LandscapeMode", 2);
     }
-    CodecRegistry codecs;
-    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
-    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
-    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
-    Pump();
-    ASSERT_TRUE(frame.View().HasImage());
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
     const ImageEntry& entry = *frame.View().Entry();
     EXPECT_EQ(entry.rotation, 90);
     EXPECT_NE(entry.viewFlags & VIEW_AUTO_ROTATE, 0u);
@@ -154,7 +162,6 @@ TEST_F(FrameTest, LandscapeModesTurnThePictures)
         EXPECT_EQ(entry.rotation, c.rotation) << c.command;
         EXPECT_EQ((entry.viewFlags & VIEW_AUTO_ROTATE) != 0, c.automatic) << c.command;
     }
-    DestroyWindow(frame.GetHandle());
 }
 
 TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)
