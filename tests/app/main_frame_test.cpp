@@ -3,6 +3,7 @@
 #include "app/private_messages.h"
 #include "app/settings_block.h"
 #include "app/win_main.h"
+#include "framework/registry_key.h"
 #include "platform/display/screen.h"
 #include "platform/fs/mount_table.h"
 #include "platform/registry/registry.h"
@@ -68,6 +69,21 @@ void WriteBmp(const fs::path& path, unsigned char blue)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The program's frame started on "\My Documents\a.bmp" with its folder, the picture shown.
+struct RunningFrame {
+    CodecRegistry codecs;
+    NimbaloApplication application{ProgramInstance(), u"Nimbalo"};
+    MainFrame frame{u"\\My Documents\\a.bmp", codecs};
+
+    bool Start()
+    {
+        if (!frame.CreateMainWindow(ProgramInstance())) return false;
+        Pump();
+        return frame.View().HasImage();
+    }
+    ~RunningFrame() { DestroyWindow(frame.GetHandle()); }
+};
+
 struct ItemState {
     UINT id;
     bool checked, greyed;
@@ -87,12 +103,9 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
 {
     WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);
     WriteBmp(folder_ / "device" / "My Documents" / "b.bmp", 100);
-    CodecRegistry codecs;
-    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
-    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
-    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
-    Pump();
-    ASSERT_TRUE(frame.View().HasImage());
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
     HMENU menu = LoadMenu(ProgramInstance(), 101);
     HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
     ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17024, false, false}, {17025, false, false},
@@ -122,7 +135,35 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     // In full screen the browser is not offered.
     ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
     DestroyMenu(menu);
-    DestroyWindow(frame.GetHandle());
+}
+
+// Landscape output turns pictures, not the screen: with the automatic mode a picture wider than
+// tall turns along the portrait view, and the All To commands set every picture's turn.
+TEST_F(FrameTest, LandscapeModesTurnThePictures)
+{
+    WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);  // 4 x 3: wider than tall
+    {
+        RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(options.Open(u"Options", true));
+        options.WriteNumber(u"LandscapeMode", 2);
+    }
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
+    const ImageEntry& entry = *frame.View().Entry();
+    EXPECT_EQ(entry.rotation, 90);
+    EXPECT_NE(entry.viewFlags & VIEW_AUTO_ROTATE, 0u);
+    struct Case {
+        UINT command;
+        int32_t rotation;
+        bool automatic;
+    } cases[] = {{17041, 90, false}, {17040, 0, false}, {17042, 90, true}};  // Landscape, Portrait, Auto
+    for (const Case& c : cases) {
+        SendMessage(frame.GetHandle(), WM_COMMAND, c.command, 0);
+        Pump();
+        EXPECT_EQ(entry.rotation, c.rotation) << c.command;
+        EXPECT_EQ((entry.viewFlags & VIEW_AUTO_ROTATE) != 0, c.automatic) << c.command;
+    }
 }
 
 TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)
@@ -138,6 +179,30 @@ TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)
     EXPECT_EQ(std::u16string(frame.Settings().currentFile), u"\\My Documents\\b.jpg")
         << "the block the Options sheet copies and the shutdown saves holds the same file";
     DestroyWindow(frame.GetHandle());
+}
+
+TEST_F(FrameTest, StepsPastTheEndsOfTheFolderOnlyBeep)
+{
+    const fs::path documents = folder_ / "device" / "My Documents";
+    WriteBmp(documents / "a.bmp", 200);
+    WriteBmp(documents / "b.bmp", 100);
+    RunningFrame running;
+    ASSERT_TRUE(running.Start());
+    ImageList& list = running.frame.List();
+    ASSERT_EQ(list.Count(), 2);
+    struct Step {
+        UINT command;
+        int current, beeps;
+    };
+    const Step steps[] = {{ID_PREVIOUS_IMAGE, 0, 1}, {ID_FIRST_IMAGE, 0, 1}, {ID_NEXT_IMAGE, 1, 0},
+                          {ID_NEXT_IMAGE, 1, 1},     {ID_LAST_IMAGE, 1, 1}};
+    for (const Step& step : steps) {
+        const int beeps = BeepCount();
+        SendMessage(running.frame.GetHandle(), WM_COMMAND, step.command, 0);
+        Pump();
+        EXPECT_EQ(list.currentIndex, step.current) << step.command;
+        EXPECT_EQ(BeepCount() - beeps, step.beeps) << step.command;
+    }
 }
 
 }  // namespace
