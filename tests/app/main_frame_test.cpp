@@ -79,6 +79,9 @@ struct RunningFrame {
     {
         if (!frame.CreateMainWindow(ProgramInstance())) return false;
         Pump();
+        // The strip's background loader decodes the folder; its reports are served meanwhile.
+        if (!WaitServingSentMessages([this] { return !frame.Loader().IsRunning(); }, 20000)) return false;
+        Pump();
         return frame.View().HasImage();
     }
     ~RunningFrame() { DestroyWindow(frame.GetHandle()); }
@@ -146,6 +149,7 @@ TEST_F(FrameTest, LandscapeModesTurnThePictures)
         RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(options.Open(u"Options", true));
         options.WriteNumber(u"LandscapeMode", 2);
+        options.WriteNumber(u"PrevHideBar", 1);  // the view alone fills the portrait screen
     }
     RunningFrame running;
     MainFrame& frame = running.frame;
