@@ -3,10 +3,9 @@
 #include "adjust/window_level_state.h"
 #include "album/loader_messages.h"
 #include "imaging/codec_registry.h"
+#include "imaging/codec_state.h"
 #include "imaging/dither12.h"
 #include "imaging/image_error.h"
-#include "platform/fs/mount_table.h"
-#include "platform/system/wide_text.h"
 #include "platform/window/window.h"
 
 #include <algorithm>
@@ -34,18 +33,6 @@ void ApplyWindowLevelSlot(const std::vector<uint8_t>& slot, WindowLevelState& st
     state.width = LittleEndian32(&slot[4]);
     state.paletteIndex = LittleEndian32(&slot[8]);
     state.negative = LittleEndian32(&slot[12]) != 0;
-}
-
-// Entry paths are device paths; the codecs open host files.
-bool LoadDeviceFile(CodecRegistry& codecs, LoadedImage& image, const std::u16string& devicePath, uint32_t flags)
-{
-    const std::optional<std::string> host = DevicePathToHost(devicePath);
-    if (!host) {
-        ReleaseLoadedImage(image);
-        image.lastError = IMGERR_OPEN;
-        return false;
-    }
-    return LoadImageFile(codecs, image, Utf8ToWide(*host).c_str(), flags);
 }
 
 uint64_t ImageBytes(const DibImage& image)
@@ -246,9 +233,12 @@ bool ThumbnailLoader::LoadEntry(int index)
     const uint32_t flags = request.options.loadInReducedSize ? LOADF_REDUCE : 0;
     for (int attemptsLeft = kLoadAttempts; attemptsLeft > 0;) {
         if (Stopping()) return true;  // Stop() puts the entry back
-        const bool loaded = LoadDeviceFile(codecs_, *image, request.path, flags);
+        // An abort asked for while nothing was loading must not call this load off; one asked
+        // for during it must, even where the reader keeps the rows it had read as its picture.
+        ClearAbort();
+        const bool loaded = LoadImageFile(codecs_, *image, request.path.c_str(), flags);
         const int32_t code = image->lastError;
-        if (code == IMGERR_ABORTED) break;
+        if (code == IMGERR_ABORTED || LoadAborted()) break;
         if (loaded) {
             Result result = Decode(request, std::move(image));
             if (Stopping()) return true;
