@@ -13,6 +13,6 @@ using Histogram = std::array<uint64_t, 256>;
 Histogram ComputeHistogram(const DibImage& image);
 
 // The height the bars are scaled to: the five fullest bins are cut down to the sixth-fullest
-// count, so that one huge bin (a background) does not flatten the rest. Returns that count,
-// 0 when fewer than six bins hold anything... only when the sixth-fullest bin is empty.
+// count, so that one huge bin (a background) does not flatten the rest. Returns that count: 0
+// when fewer than six bins hold anything, and then no bars can be scaled.
 uint64_t FlattenPeaks(Histogram& bins);
