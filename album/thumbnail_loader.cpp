@@ -236,6 +236,8 @@ bool ThumbnailLoader::LoadEntry(int index)
         // An abort asked for while nothing was loading must not call this load off; one asked
         // for during it must, even where the reader keeps the rows it had read as its picture.
         ClearAbort();
+        // The device path goes to the codecs as it is: a host name that is not UTF-8 would not
+        // survive a detour through its host path in UTF-16.
         const bool loaded = LoadImageFile(codecs_, *image, request.path.c_str(), flags);
         const int32_t code = image->lastError;
         if (code == IMGERR_ABORTED || LoadAborted()) break;
