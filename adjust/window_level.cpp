@@ -65,6 +65,11 @@ BYTE WindowMapValue(const WindowLevelState& state, int value)
     return level >= 255.0f ? BYTE(255) : BYTE(int(level));
 }
 
+bool UsesFalseColour(const WindowLevelState& state)
+{
+    return state.paletteIndex >= 0 && state.paletteIndex < kFalseColourPaletteCount && !state.raw;
+}
+
 void ConvertPaletteForFalseColour(WindowLevelState& state, const RGBQUAD* supplied, int count, RGBQUAD out[256])
 {
     if (!supplied) count = 0;
@@ -93,7 +98,7 @@ void ApplyWindowLevel(WindowLevelState& state, BYTE* pixels, size_t bytes, int b
             table[v] = state.negative ? BYTE(255 - level) : level;
         }
     } else {
-        if (state.paletteIndex == kNoFalseColourPalette) return;
+        if (!UsesFalseColour(state)) return;
         for (int v = 0; v < 256; ++v) {
             BYTE level = state.valueTable[v];
             if (windowed) level = WindowMapValue(state, level);
