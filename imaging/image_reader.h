@@ -58,5 +58,5 @@ BYTE* RowBuffer(ImageReader& reader, int row);
 void CommitRow(ImageReader& reader, int row);
 
 // Reduces a full-size image after the load as the load flags ask (24-bit copy); keeps the
-// full-size image when no copy can be made.
+// image as it is when it already fits the box or no copy can be made.
 void FitAfterLoad(ImageReader& reader);

@@ -123,4 +123,22 @@ TEST(ReaderReducedLoads, FitTheScreenBox)
     }
 }
 
+// A picture that already fits keeps its palette whatever reduction was asked for.
+TEST(ReaderReducedLoads, PicturesThatFitKeepTheirPalettes)
+{
+    ScratchFolder dir;
+    ASSERT_TRUE(RunTool("convert -size 200x150 plasma:fractal -seed 3 -colors 200 -type Palette " + dir.Path("small.bmp")));
+    for (const char* name : {"small.gif", "small.pcx", "small.tif"}) {
+        const std::string path = dir.Path(name);
+        ASSERT_TRUE(RunTool("convert " + dir.Path("small.bmp") + " -type Palette " + path));
+        for (uint32_t flags : {LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE}) {
+            SCOPED_TRACE(std::string(name) + " flags " + std::to_string(flags));
+            const LoadResult loaded = LoadThroughPipeline(path, flags);
+            ASSERT_EQ(loaded.error, IMGERR_OK);
+            EXPECT_EQ(loaded.bitsPerPixel, 8);
+            EXPECT_EQ(LargestDifference(loaded.picture, LoadThroughPipeline(path).picture), 0);
+        }
+    }
+}
+
 }  // namespace
