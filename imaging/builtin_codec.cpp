@@ -58,14 +58,6 @@ int FindBuiltinRow(const WCHAR* path)
     return row ? int(row - Rows()) : -1;
 }
 
-void ApplyWindowLevelOnce(DibImage& image)
-{
-    WindowLevelState* state = image.windowLevel;
-    if (!state || state->applied || state->raw || !image.bits) return;
-    ApplyWindowLevel(*state, image.bits, image.header->bmiHeader.biSizeImage, ImageBitsPerPixel(image));
-    state->applied = 1;
-}
-
 int32_t BuiltinLoadImage(ImageFile* file, DibImage* image, uint32_t, uint32_t flags)
 {
     if (!file || !image) return IMGERR_NO_READER;
@@ -110,6 +102,14 @@ void BuiltinDeleteImage(DibImage* image, CodecEntry*)
 void BuiltinAbortLoading() { RequestAbort(); }
 
 }  // namespace
+
+void ApplyWindowLevelOnce(DibImage& image)
+{
+    WindowLevelState* state = image.windowLevel;
+    if (!state || state->applied || state->raw || !image.bits) return;
+    ApplyWindowLevel(*state, image.bits, image.header->bmiHeader.biSizeImage, ImageBitsPerPixel(image));
+    state->applied = 1;
+}
 
 const FormatRow* BuiltinFormatRows() { return Rows(); }
 

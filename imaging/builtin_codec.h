@@ -13,3 +13,7 @@ CodecEntry* BuiltinCodecEntry();
 
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).
 ImageReader* CreateBuiltinReader(int row);
+
+// Applies the image's window/level settings to freshly decoded pixels (not to raw data), and
+// marks them applied.
+void ApplyWindowLevelOnce(DibImage& image);

@@ -110,6 +110,7 @@ bool LoadImageFile(CodecRegistry& registry, LoadedImage& loaded, const WCHAR* pa
     ReleaseLoadedImage(loaded);
     loaded.lastError = IMGERR_NO_READER;
     loaded.codec = FindCodec(registry, loaded.path);
+    loaded.loadFlags = flags;
     if (loaded.codec && loaded.codec->RLoadImage) {
         loaded.lastError = loaded.codec->RLoadImage(file.get(), &loaded.image, kHostKey, flags);
         if (loaded.image.header) loaded.bitsPerPixel = loaded.image.header->bmiHeader.biBitCount;
@@ -124,6 +125,8 @@ int32_t LoadImageFrame(LoadedImage& loaded, int32_t index)
     if (!image.frameLoader || index < 0 || index >= image.frameCount) return IMGERR_NO_FRAME;
     std::unique_ptr<ImageFile> file = OpenImageFile(loaded.path);
     if (!file) return IMGERR_OPEN;
+    // Another page is reduced as the first was, whatever was loaded in between.
+    SetCurrentLoadFlags(loaded.loadFlags);
     return image.frameLoader(*file, image, index);
 }
 

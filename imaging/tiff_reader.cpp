@@ -1,6 +1,8 @@
 // TIFF reader over libtiff: the file is reached through our own I/O procedures on the open
 // image file (never memory-mapped), strips are decoded whole and turned into DIB rows, and the
 // pages of a multi-page file become the image's frames.
+#include "adjust/window_level_state.h"
+#include "imaging/builtin_codec.h"
 #include "imaging/builtin_readers.h"
 #include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
@@ -377,7 +379,9 @@ int32_t TiffReader::Load(ImageFile& file, uint32_t)
 
 int32_t TiffReader::LoadPage(ImageFile& file, DibImage& target, int32_t index)
 {
+    ClearAbort();
     TiffReader reader;
+    reader.image.windowLevel = target.windowLevel;  // an 8-bit page takes the false-colour palette
     int32_t result = reader.Open(file);
     if (result != IMGERR_OK)
         return result;
@@ -386,8 +390,13 @@ int32_t TiffReader::LoadPage(ImageFile& file, DibImage& target, int32_t index)
     result = reader.GoToPage(index);
     if (result == IMGERR_OK)
         result = reader.DecodePage();
+    reader.image.windowLevel = nullptr;
     if (result != IMGERR_OK)
         return result;
+    // The page's pixels are new: the settings go into them as into the first page's.
+    if (target.windowLevel) target.windowLevel->applied = 0;
+    reader.image.windowLevel = target.windowLevel;
+    ApplyWindowLevelOnce(reader.image);
     // The page's pixels replace the target's; its frame count, loader, path and format text stay.
     DibImage kept = target;
     ReleaseImage(target);

@@ -2,6 +2,7 @@
 // page through their frames; reduced-size loads give the sizes the screen box asks for.
 #include "tests/readers/reader_test_support.h"
 
+#include "adjust/window_level_state.h"
 #include "imaging/codec_state.h"
 #include "imaging/wide_text.h"
 
@@ -79,6 +80,41 @@ TEST(TiffPages, EveryPageIsAFrame)
     EXPECT_EQ(loaded.image.frameCount, 3);
     ASSERT_EQ(LoadImageFrame(loaded, 1), IMGERR_OK);
     EXPECT_EQ(ToRgb(loaded.image).rgb[1], 255);  // lime
+    ReleaseLoadedImage(loaded);
+}
+
+// A later page is loaded as the first was: with its load's reduction, not stopped by an abort
+// meant for an earlier load, and with its window/level settings.
+TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
+{
+    ScratchFolder dir;
+    const std::string path = dir.Path("scan.tif");
+    ASSERT_TRUE(RunTool("convert -size 1000x700 gradient:white-black gradient:black-white -colorspace Gray -depth 8 "
+                        "-compress none " + path));
+    ASSERT_TRUE(RunTool("convert -size 8x8 xc:red -depth 8 -compress none " + dir.Path("other.tif")));
+    static CodecRegistry registry;
+    WindowLevelState state;
+    state.paletteIndex = 0;  // Grayscale
+    state.negative = 1;
+    LoadedImage loaded;
+    loaded.image.windowLevel = &state;
+    const std::u16string widePath = Utf8ToWide(path);
+    ASSERT_TRUE(LoadImageFile(registry, loaded, widePath.c_str(), LOADF_FIT_SCREEN));
+    const RgbPicture first = ToRgb(loaded.image);
+    EXPECT_LT(first.width, 1000);
+    EXPECT_LT(first.rgb[0], 10) << "white at the top, shown negative";
+
+    LoadedImage other;
+    const std::u16string otherPath = Utf8ToWide(dir.Path("other.tif"));
+    ASSERT_TRUE(LoadImageFile(registry, other, otherPath.c_str(), 0));
+    RequestAbort();
+    ASSERT_EQ(LoadImageFrame(loaded, 1), IMGERR_OK);
+    const RgbPicture second = ToRgb(loaded.image);
+    EXPECT_EQ(second.width, first.width);
+    EXPECT_EQ(second.height, first.height);
+    EXPECT_GT(second.rgb[0], 245) << "black at the top, shown negative";
+    EXPECT_EQ(state.applied, 1);
+    ReleaseLoadedImage(other);
     ReleaseLoadedImage(loaded);
 }
 
