@@ -80,6 +80,14 @@ bool BuildReductionMaps(ImageReader& reader, int width, int height, int bpp)
 
 }  // namespace
 
+bool DataCanFill(int64_t dataBytes, int64_t pictureBytes, int64_t bestRatio)
+{
+    if (pictureBytes <= kPictureBytesAlwaysAllowed) return true;
+    if (dataBytes <= 0 || bestRatio <= 0) return false;
+    // In division, so that no product can overflow: ceil(picture ÷ ratio) ≤ data.
+    return (pictureBytes - 1) / bestRatio + 1 <= dataBytes;
+}
+
 bool ReaderCreateImage(ImageReader& reader, int width, int height, int bpp, const RGBQUAD* palette, int count)
 {
     reader.Release();

@@ -73,6 +73,18 @@ bool IsConfiguredCompression(uint16_t compression)
     }
 }
 
+// The most picture bytes one byte of strip data can make: none for uncompressed strips, 64 for
+// PackBits (a run of 128 in two bytes). The fax codes and the others can code a blank line of
+// any width in a few bits, so only a generous bound holds for them.
+int64_t BestRatio(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    default: return int64_t(1) << 16;
+    }
+}
+
 // Fax pages scanned at 204 × 98 dpi are stretched vertically to look right; a ratio beyond
 // this is a broken header, not a fax.
 constexpr int kMaxStretch = 16;
@@ -308,6 +320,9 @@ int32_t TiffReader::DecodePage()
     if (layout == PixelLayout::kUnsupported)
         return sourceBits > 24 ? IMGERR_VERSION : IMGERR_COMPRESSION;
 
+    const int64_t pictureBytes = (int64_t(t.width) * sourceBits + 7) / 8 * t.length;
+    if (!DataCanFill(FileOf(TIFFClientdata(tiff_)).Size(), pictureBytes, BestRatio(t.compression)))
+        return IMGERR_CORRUPT;
     const int bits = layout == PixelLayout::kCmyk ? 24 : layout == PixelLayout::kGrey16 ? 8 : sourceBits;
     RGBQUAD palette[256];
     const int paletteCount = BuildPalette(tiff_, t, bits, palette);
