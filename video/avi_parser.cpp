@@ -125,7 +125,10 @@ void AviParser::ParseVideoFormat(const uint8_t* p, size_t size)
             clip_.palette[i] = LoadLe32(p + header_size + 4 * i) & 0x00FFFFFF;
         clip_.has_palette = entries > 0;
     }
-    clip_.video_present = clip_.width > 0 && clip_.height > 0;
+    // Uncompressed rows are as long as the depth says: a depth no bitmap has leaves no video.
+    const uint16_t depth = uint16_t(clip_.bits_per_pixel);
+    const bool bitmap_depth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+    clip_.video_present = clip_.width > 0 && clip_.height > 0 && (LoadLe32(p + 16) != 0 || bitmap_depth);
 }
 
 void AviParser::ParseSoundFormat(const uint8_t* p, size_t size)

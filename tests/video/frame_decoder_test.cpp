@@ -158,6 +158,9 @@ std::vector<BadFrame> BadFrames()
         {"rle_lines_past_frame", "rle ", 24, 4, 2, Bytes{0, 0, 0, 16, 0, 8, 0, 1, 0, 0, 0, 5, 0, 0, 1, 0xFF}},
         {"rle_literal_cut_off", "rle ", 24, 4, 2, Bytes{0, 0, 0, 12, 0, 0, 1, 4, 1, 2, 3, 4}},
         {"msvideo1_cut_in_block", "cram", 16, 8, 8, Bytes{0x00, 0x00, 0x10}},
+        {"uncompressed_of_no_depth", "\0\0\0\0", 0, 4, 2, Bytes(64, 1)},
+        {"uncompressed_of_one_bit", "\0\0\0\0", 1, 4, 2, Bytes(64, 1)},
+        {"raw_of_24_bits", "RAW ", 24, 4, 2, Bytes(64, 1)},
     };
 }
 
