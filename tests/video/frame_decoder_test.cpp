@@ -285,6 +285,47 @@ TEST(ClipReaderTest, QuickTimeClipDescribesItsTrack)
     EXPECT_EQ(clip.frames[2].time_us, 133333);
 }
 
+// Counts in the sample tables that the file cannot hold are refused at once, before the container
+// library would spend minutes reading two billion entries.
+TEST(ClipReaderTest, QuickTimeTablesThatClaimMoreThanTheFileHoldsAreRefused)
+{
+    const std::string path = clip_fixture::MakeClip("tables.mov", 32, 16, 4, "-c:v rpza");
+    std::ifstream in(path, std::ios::binary);
+    const Bytes good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* atom;
+        size_t field;  // offset of the 32-bit field after the atom's type
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"stsz", 8, 0x7FFFFFFF},  // the count of a table of sizes
+        {"stco", 4, 0x40000000},
+        {"stsc", 4, 0x10000000},
+        {"stts", 4, 0x10000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atom);
+        Bytes lying = good;
+        const auto at = std::search(lying.begin(), lying.end(), c.atom, c.atom + 4);
+        ASSERT_NE(at, lying.end());
+        const size_t field = size_t(at - lying.begin()) + 4 + c.field;
+        for (int i = 0; i < 4; ++i) lying[field + size_t(i)] = uint8_t(c.value >> (24 - 8 * i));
+        const std::string lie = (clip_fixture::ScratchFolder() / "lying.mov").string();
+        std::ofstream(lie, std::ios::binary).write(reinterpret_cast<const char*>(lying.data()), std::streamsize(lying.size()));
+        ClipReader reader;
+        EXPECT_EQ(reader.Open(lie), CLIP_CANNOT_READ);
+    }
+    // One size for every sample: the file must hold them all.
+    Bytes constant = good;
+    const size_t stsz = size_t(std::search(constant.begin(), constant.end(), "stsz", "stsz" + 4) - constant.begin());
+    for (int i = 0; i < 4; ++i) constant[stsz + 8 + size_t(i)] = uint8_t(0x100 >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) constant[stsz + 12 + size_t(i)] = uint8_t(0x7FFFFFFF >> (24 - 8 * i));
+    const std::string lie = (clip_fixture::ScratchFolder() / "constant.mov").string();
+    std::ofstream(lie, std::ios::binary).write(reinterpret_cast<const char*>(constant.data()), std::streamsize(constant.size()));
+    ClipReader reader;
+    EXPECT_EQ(reader.Open(lie), CLIP_CANNOT_READ);
+}
+
 TEST(ClipReaderTest, MissingOrForeignFilesFailToOpen)
 {
     const auto folder = clip_fixture::ScratchFolder();
