@@ -80,15 +80,18 @@ TEST(FrameDecoderTest, ImpossibleSizesAreRefused)
     }
 }
 
-TEST(FrameDecoderTest, ApplesVideoOnlyFromSixteenBitSources)
+// Apple Video's colours are 15-bit whatever the container says; its own encoder declares 16
+// bits and ffmpeg's 24.
+TEST(FrameDecoderTest, ApplesVideoFromSixteenOrTwentyFourBitSources)
 {
     FrameDecoder decoder;
     int w = 4, h = 4;
     const Bytes frame = {0xE1, 0, 0, 7, 0xA0, 0x7C, 0x00};  // one block filled red
-    for (int depth : {24, 16}) {
+    for (int depth : {8, 16, 24, 32}) {
         ASSERT_TRUE(decoder.Prepare(Code("rpza"), w, h, depth, nullptr, nullptr));
         GuardedFrame out(32, 0);
-        EXPECT_EQ(decoder.Decode(frame.data(), frame.size(), out.data.data(), false), depth == 16);
+        EXPECT_EQ(decoder.Decode(frame.data(), frame.size(), out.data.data(), false), depth == 16 || depth == 24)
+            << depth;
     }
 }
 
