@@ -69,6 +69,11 @@ TEST(FrameDecoderTest, CodecsLibraryLowersTheSize)
         EXPECT_EQ(w, out_w);
         EXPECT_EQ(h, out_h);
     }
+    // A size lowered to nothing is no picture: the clip cannot be read.
+    for (auto [in_w, in_h] : {std::pair{3, 144}, std::pair{176, 1}}) {
+        int w = in_w, h = in_h;
+        EXPECT_FALSE(decoder.Prepare(Code("H263"), w, h, 24, nullptr, nullptr)) << in_w << " x " << in_h;
+    }
 }
 
 TEST(FrameDecoderTest, ImpossibleSizesAreRefused)
