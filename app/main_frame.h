@@ -1,15 +1,25 @@
 // The program's only top-level window: menu bar and tool bar, the splitter with the thumbnail
-// strip and the picture view, and the routing of every command.
+// strip and the picture view, the image list, and the routing of every command.
+//
+// The frame is split by concern: main_frame.cpp creates it, routes its messages and shuts it
+// down; frame_commands.cpp is the command table; frame_command_state.cpp decides what is
+// available; frame_menus.cpp keeps menus, menu bars and tool bar in step; frame_layout.cpp
+// arranges the panes, the splash and full screen; frame_file_opening.cpp opens files and
+// moves through the list.
 #pragma once
 
+#include "album/image_list.h"
+#include "album/thumbnail_loader.h"
 #include "app/settings_block.h"
 #include "app/splitter.h"
-#include "imaging/codec_registry.h"
-#include "framework/recent_files.h"
 #include "framework/application.h"
 #include "framework/frame_window.h"
+#include "framework/recent_files.h"
+#include "imaging/codec_registry.h"
 #include "platform/shell/menu_bar.h"
+#include "view/picture_view.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +28,7 @@ constexpr const char16_t* kMainWindowClass = u"NIMBALO_PICVIEW_CLASS";
 class MainFrame : public FrameWindow {
 public:
     MainFrame(const std::u16string& commandLine, CodecRegistry& codecs);
+    ~MainFrame() override;
 
     LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -29,8 +40,14 @@ public:
     BOOL CreateMainWindow(HINSTANCE instance);
     // Refreshes the tool-bar buttons' states (idle time and MSG_UPDATE_TOOLBAR).
     void UpdateToolBar();
-    // The shell and window part of a full-screen switch.
+    // Full-screen mode: the shell's bars, the menu bar and the strip go, the view takes the
+    // whole screen.
+    void SetFullScreen(bool on);
+    // The shell and window part of a full-screen switch (also the splash's).
     void ApplyShellMode(bool on);
+    // Opens a picture (with its folder), a folder, a pattern or an album, replacing the list
+    // or adding to it, and shows its current entry. False (after the error box) on failure.
+    bool OpenFile(const char16_t* path, bool add);
 
     bool IsFullScreen() const { return fullScreen_; }
     bool StartedWithoutFile() const { return startedWithoutFile_; }
@@ -40,32 +57,71 @@ public:
     // Every persistent setting; the Options sheet edits a copy and copies it back on OK.
     SettingsBlock& Settings() { return settings_; }
     void SaveAllSettings();
+    // Hands the settings that shape loading to the loader.
+    void ApplyLoaderOptions();
+    ImageList& List() { return list_; }
+    ThumbnailLoader& Loader() { return loader_; }
+    PictureView& View() { return view_; }
 
 private:
+    // A row of the command table: the ids it covers and what runs them.
+    struct FrameCommand {
+        UINT first, last;
+        void (MainFrame::*run)(UINT id);
+    };
+    static std::span<const FrameCommand> CommandTable();
+    static const FrameCommand* FindCommand(UINT id);
+
+    // main_frame.cpp
     void OnDestroy();
+    void OnKeyDown(WPARAM key);
+    void OnTimer(UINT_PTR id);
+    void SendCommand(UINT id);
     void SetCurrentFile(const char16_t* path);
+
+    // frame_commands.cpp: the command table's handlers
+    void CommandExit(UINT id);
+    void CommandHelp(UINT id);
+    void CommandFullScreen(UINT id);
+    void CommandNavigate(UINT id);
+    void CommandZoom(UINT id);
+    void CommandRotate(UINT id);
+    void CommandAllOrientations(UINT id);
+    bool RunRecentFile(UINT id);
+
+    // frame_command_state.cpp
+    bool IsCommandBuilt(UINT id) const;
+    int CommandRule(UINT id) const;
+
+    // frame_menus.cpp
+    void OnSetMenuBar(UINT configuration);
+    void PrepareMenu(HMENU menu, int depth);
+    void SetMenuChecks(HMENU menu);
+    void AttachRecentFiles(HWND bar, UINT configuration);
+
+    // frame_layout.cpp
     void OnShowSplash();
     void OnShowMain();
-    void OnOpenStoredFile();
-    void OnSetMenuBar(UINT configuration);
-    void OnKeyDown(WPARAM key);
-    void PrepareMenu(HMENU menu, int depth);
-    void ShowTitleOf(const std::u16string& path);
-    void SendCommand(UINT id);
-    void AttachRecentFiles(HWND bar, UINT configuration);
-    bool OpenRecentFile(UINT id);
+    void ArrangePanes();
 
-    // What the image list, the view, the strip and the slide show will answer once they are
-    // part of the frame: an empty list, nothing shown, nothing running.
-    int ListCount() const { return 0; }
-    bool HasImage() const { return false; }
+    // frame_file_opening.cpp
+    void OnOpenStoredFile();
+    void OnNavigate(int code);
+    void ShowEntry(int index);
+
+    // What the parts not built yet will answer: nothing running, no clip.
     bool SlideShowRunning() const { return false; }
-    bool IsPlaying() const { return false; }
+    bool IsPlayerClip() const { return false; }
     bool IsDirectDisplayClip() const { return false; }
-    bool StripShown() const { return false; }
+    bool IsPlaying() const { return view_.PlayState() != 0; }
+    bool StripShown() const { return strip_ && IsWindowVisible(strip_); }
 
     CodecRegistry& codecs_;
+    ImageList list_;
+    ThumbnailLoader loader_;
     Splitter splitter_;
+    PictureView view_;
+    HWND strip_ = nullptr;  // the thumbnail strip's window, once there is one
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;

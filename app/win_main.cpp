@@ -8,6 +8,7 @@
 #include "platform/gdi/dib_section.h"
 #include "platform/system/resources.h"
 #include "imaging/codec_registry.h"
+#include "imaging/plugin_loader.h"
 #include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
@@ -47,6 +48,7 @@ int RunProgram(HINSTANCE instance, const std::u16string& commandLine)
     SetToolBarImageList(toolBarImages);
     {
         CodecRegistry codecs;
+        LoadPlugins(codecs);  // unloaded with the registry, after the frame has let go of its images
         // A second copy may hand its file over at any time from now on.
         AllowRemoteMessage(MSG_OPEN_STORED_FILE);
         NimbaloApplication application(instance, u"Nimbalo");

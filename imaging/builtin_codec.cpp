@@ -1,11 +1,11 @@
 #include "imaging/builtin_codec.h"
 
-#include "adjust/window_level.h"
 #include "imaging/allocator_hooks.h"
 #include "imaging/builtin_readers.h"
 #include "imaging/codec_state.h"
 #include "imaging/frame_source.h"
 #include "imaging/image_reader.h"
+#include "imaging/reader_load.h"
 #include "imaging/wide_text.h"
 
 #include <algorithm>
@@ -65,23 +65,7 @@ int32_t BuiltinLoadImage(ImageFile* file, DibImage* image, uint32_t, uint32_t fl
     if (row < 0) return IMGERR_NO_READER;
     std::unique_ptr<ImageReader> reader(CreateBuiltinReader(row));
     if (!reader) return IMGERR_NO_READER;
-
-    SetCurrentLoadFlags(flags);
-    reader->image.windowLevel = image->windowLevel;
-    std::copy(std::begin(image->path), std::end(image->path), reader->image.path);
-
-    const int32_t error = reader->Load(*file, flags);
-    WindowLevelState* const state = image->windowLevel;
-    if (error != IMGERR_OK) {
-        ResetImage(*image);
-        image->windowLevel = state;
-    } else {
-        ApplyWindowLevelOnce(reader->image);
-        *image = reader->image;  // ownership of header, bitmap and frame source moves over
-        ResetImage(reader->image);
-    }
-    reader->image.windowLevel = nullptr;
-    return error;
+    return LoadThroughReader(*reader, *file, *image, flags);
 }
 
 int32_t BuiltinLoadFrame(ImageFile* file, DibImage* image, int32_t index, void*, int32_t)

@@ -5,6 +5,7 @@
 #include "imaging/frame_source.h"
 #include "imaging/image_error.h"
 #include "imaging/image_file.h"
+#include "imaging/plugin_image_check.h"
 #include "imaging/wide_text.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@ void ForEachExtension(const WCHAR* list, Visit&& visit)
     for (const WCHAR* p = list; p && *p; p += std::char_traits<char16_t>::length(p) + 1)
         if (visit(std::u16string_view(p))) return;
 }
+
+// Plug-ins are outside code: what they hand back is checked before the program uses it.
+bool IsPlugin(const CodecEntry& entry) { return entry.module != nullptr; }
 
 }  // namespace
 
@@ -108,11 +112,15 @@ bool LoadImageFile(CodecRegistry& registry, LoadedImage& loaded, const WCHAR* pa
     }
     CopyWide(loaded.path, MAX_PATH, name);
     ReleaseLoadedImage(loaded);
+    WindowLevelState* const windowLevel = loaded.image.windowLevel;
     loaded.lastError = IMGERR_NO_READER;
     loaded.codec = FindCodec(registry, loaded.path);
     loaded.loadFlags = flags;
     if (loaded.codec && loaded.codec->RLoadImage) {
         loaded.lastError = loaded.codec->RLoadImage(file.get(), &loaded.image, kHostKey, flags);
+        if (IsPlugin(*loaded.codec))
+            loaded.lastError = AcceptPluginResult(*loaded.codec, loaded.image, loaded.lastError, windowLevel,
+                                                  loaded.path, PluginFailure::kFreeImage);
         if (loaded.image.header) loaded.bitsPerPixel = loaded.image.header->bmiHeader.biBitCount;
     }
     return loaded.lastError == IMGERR_OK;
@@ -127,7 +135,11 @@ int32_t LoadImageFrame(LoadedImage& loaded, int32_t index)
     if (!file) return IMGERR_OPEN;
     // Another page is reduced as the first was, whatever was loaded in between.
     SetCurrentLoadFlags(loaded.loadFlags);
-    return image.frameLoader(*file, image, index);
+    WindowLevelState* const windowLevel = image.windowLevel;
+    const int32_t error = image.frameLoader(*file, image, index);
+    if (!loaded.codec || !IsPlugin(*loaded.codec)) return error;
+    return AcceptPluginResult(*loaded.codec, image, error, windowLevel, loaded.path,
+                              PluginFailure::kKeepConsistentImage);
 }
 
 int32_t LoadMediaFrame(LoadedImage& loaded, ImageFile& file, int32_t index)

@@ -176,5 +176,11 @@ SIZE ScreenBox(int width, int height, int factor)
     const float r1 = shortSide / float(std::min(width, height));
     const float r2 = longSide / float(std::max(width, height));
     const float scale = std::max(r1, r2);
-    return SIZE{LONG(float(width) * scale), LONG(float(height) * scale)};
+    // A sliver (one pixel by millions) scales its long side past any int; such a box is only
+    // ever compared with the picture, so it is held at the largest int instead.
+    const auto scaled = [scale](int side) {
+        const float value = float(side) * scale;
+        return value >= 2147483648.0f ? LONG(INT32_MAX) : LONG(value);
+    };
+    return SIZE{scaled(width), scaled(height)};
 }

@@ -25,8 +25,6 @@ enum ImageError : int32_t {
     IMGERR_NO_SAVE = 18,
 };
 
-constexpr int kErrorCaptionStringId = 412;  // "ERROR"
-
 // The string-table id of the message shown for `code` (452, "Unknown error", for codes the
 // table does not list).
 int ImageErrorStringId(int32_t code);

@@ -1,11 +1,13 @@
 #include "imaging/image_file.h"
 
 #include "imaging/wide_text.h"
+#include "platform/fs/mount_table.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -30,9 +32,12 @@ private:
     int64_t size_;
 };
 
+// A device path (from a backslash) through the device's mount table; a host path as it is.
 std::filesystem::path HostPath(const WCHAR* path)
 {
-    return std::filesystem::path(WideToUtf8(path));
+    if (path[0] != u'\\') return std::filesystem::path(WideToUtf8(path));
+    const std::optional<std::string> host = DevicePathToHost(path);
+    return host ? std::filesystem::path(*host) : std::filesystem::path();
 }
 
 }  // namespace
@@ -42,7 +47,7 @@ std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path)
     if (!path || !*path) return nullptr;
     const std::filesystem::path host = HostPath(path);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(host, error)) return nullptr;
+    if (host.empty() || !std::filesystem::is_regular_file(host, error)) return nullptr;
     const auto size = std::filesystem::file_size(host, error);
     if (error) return nullptr;
     std::FILE* file = std::fopen(host.c_str(), "rb");

@@ -22,9 +22,10 @@ public:
     bool Skip(int64_t bytes) { return Seek(Tell() + bytes); }
 };
 
-// Opens an existing regular file for reading; null when it cannot be opened.
-// The path is a host path in UTF-16: the tool and the tests name host files, and the callers
-// that hold device paths (the image list, albums) translate them before they get here.
+// Opens an existing regular file for reading; null when it cannot be opened. A path starting
+// with a backslash is a device path, found through the device's mount table as every file of
+// the program is (the image list, albums); any other is a host path, as the tool and the tests
+// name files.
 std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path);
 
 // Bytes in memory seen as a file; the bytes must outlive the object.

@@ -14,6 +14,13 @@ const ResourceModule& ProgramResources()
             {IDB_VIDEO_TOOLBAR, MakeVideoToolBarBitmap},
             {IDB_VIDEO_TOOLBAR_DISABLED, MakeVideoDisabledBitmap},
             {IDB_SPLASH, MakeSplashBitmap},
+            {IDB_LOAD_FAILED, MakeLoadFailedBitmap},
+            {IDB_LOADING, MakeLoadingBitmap},
+            {IDB_FOLDER_ICONS, MakeFolderIconsBitmap},
+            {IDB_UP_BUTTON, MakeUpButtonBitmap},
+            {IDB_DETAILS_VIEW, MakeDetailsViewBitmap},
+            {IDB_LIST_VIEW, MakeListViewBitmap},
+            {IDB_SEPARATOR, MakeSeparatorBitmap},
         },
         {
             {IDR_MAIN, MakeProgramIconLarge, MakeProgramIconSmall},

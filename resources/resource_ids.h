@@ -14,10 +14,31 @@ constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
+constexpr UINT IDB_LOAD_FAILED = 9002;             // 32 x 38, above a load error in the picture view
+constexpr UINT IDB_LOADING = 9003;                 // 32 x 38, above "Loading..." in the picture view
+constexpr UINT IDB_FOLDER_ICONS = 287;             // 16-pixel strip: device, folder, storage card
+constexpr UINT IDB_UP_BUTTON = 289;                // the browser's Up face
+constexpr UINT IDB_DETAILS_VIEW = 290;             // view-mode face in details view
+constexpr UINT IDB_LIST_VIEW = 291;                // view-mode face in list view
+constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-screen dialog's title
+
+// Dialog templates.
+constexpr UINT IDD_OPEN = 600;                     // the open-file browser
+constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;
 constexpr UINT IDS_ERROR = 412;
+constexpr UINT IDS_WARNING = 413;
+constexpr UINT IDS_FILE_NOT_FOUND = 415;   // "The system cannot find the file specified."
+constexpr UINT IDS_PATH_NOT_FOUND = 416;   // "The system cannot find the path specified."
+constexpr UINT IDS_NO_WILDCARDS = 472;     // "Wildcard (?,*) not allowed."
+constexpr UINT IDS_CONFIRM_OVERWRITE = 473;
+constexpr UINT IDS_MY_DEVICE = 479;
+constexpr UINT IDS_COLUMN_NAME = 480;
+constexpr UINT IDS_COLUMN_SIZE = 481;
+constexpr UINT IDS_COLUMN_DATE = 482;
+constexpr UINT IDS_COLUMN_TYPE = 484;
 constexpr UINT IDS_NO_RECENT_FILE = 485;
 
 // The command id of the "no recent file" placeholder item.

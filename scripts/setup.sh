@@ -10,9 +10,11 @@ packages=(
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libquicktime-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev libpng-dev libgtest-dev libbenchmark-dev
+  # image plug-ins (outside/): WebP and DICOM
+  libwebp-dev libgdcm-dev
   # fixtures and independent decoders used by the tests
   ffmpeg imagemagick sox mpg123 lame giflib-tools netpbm libtiff-tools
-  libjpeg-turbo-progs python3
+  libjpeg-turbo-progs python3 webp libgdcm-tools
   # fuzzing (libFuzzer) and screenshots of the real window
   clang libclang-rt-14-dev xvfb
 )

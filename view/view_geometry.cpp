@@ -76,7 +76,7 @@ void ApplyRotateToFit(ViewState& state, SIZE picture, SIZE client)
 
 void RotateBy(ViewState& state, int32_t angle)
 {
-    state.flags &= ~VIEWF_AUTO_ROTATE;
+    state.flags &= ~VIEW_AUTO_ROTATE;
     state.rotation = NormaliseRotation(int64_t(state.rotation) + angle);
 }
 
@@ -85,10 +85,10 @@ ViewPlacement LayoutPicture(ViewState& state, SIZE picture, SIZE client)
     // Values from an album or an old entry may be anything: a turn that is not a quarter turn,
     // or a zoom that cannot scale, falls back to the picture as it is.
     if (state.rotation % 90 != 0) state.rotation = 0;
-    if (state.flags & VIEWF_AUTO_ROTATE) ApplyRotateToFit(state, picture, client);
+    if (state.flags & VIEW_AUTO_ROTATE) ApplyRotateToFit(state, picture, client);
     const SIZE shown = DisplayedSize(picture, state.rotation);
     if (shown.cx <= 0 || shown.cy <= 0) return {};
-    if (state.flags & VIEWF_FIT) {
+    if (state.flags & VIEW_FIT) {
         const float zoom = std::min(float(client.cx) / float(shown.cx), float(client.cy) / float(shown.cy));
         state.zoom = std::min(zoom, 1.0f);
     } else if (!UsableZoom(state.zoom)) {
@@ -104,9 +104,9 @@ ViewPlacement LayoutPicture(ViewState& state, SIZE picture, SIZE client)
 void SetZoomCentred(ViewState& state, float zoom, const RECT& source, SIZE client)
 {
     if (zoom == kZoomFit)
-        state.flags |= VIEWF_FIT;
+        state.flags |= VIEW_FIT;
     else
-        state.flags &= ~VIEWF_FIT;
+        state.flags &= ~VIEW_FIT;
     if (zoom > 0.0f && std::isfinite(zoom)) {
         const int32_t cx = source.left + (source.right - source.left) / 2;
         const int32_t cy = source.top + (source.bottom - source.top) / 2;
@@ -139,6 +139,6 @@ bool ZoomIntoRectangle(ViewState& state, const RECT& rectangle, SIZE client)
     state.scrollX = TruncateClamped(double(client.cx / 2) - TruncateClamped(double(pointX) * zoom));
     state.scrollY = TruncateClamped(double(client.cy / 2) - TruncateClamped(double(pointY) * zoom));
     state.zoom = zoom;
-    state.flags &= ~VIEWF_FIT;
+    state.flags &= ~VIEW_FIT;
     return true;
 }

@@ -3,14 +3,10 @@
 // view and its tests share exactly the same rules.
 #pragma once
 
+#include "album/image_entry.h"  // the view flags
 #include "platform/win_types.h"
 
 #include <cstdint>
-
-// View flags kept with every image entry.
-constexpr uint32_t VIEWF_FIT = 0x1;          // zoom to fit the window
-constexpr uint32_t VIEWF_AUTO_ROTATE = 0x2;  // turn the long side along the window's long side
-constexpr uint32_t VIEWF_UNSET = 255;        // never shown: taken from the settings at first load
 
 // The fit request of SetZoom.
 constexpr float kZoomFit = -1.0f;

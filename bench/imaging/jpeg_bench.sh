@@ -9,23 +9,12 @@ tool=$build/bin/nimbalo-tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
+source bench/timing.sh
 
 # A photograph-like 4000 × 3000 picture: smooth colour fields with fine grain, quality 90, 4:2:0.
 convert -seed 1 -size 1000x750 plasma:fractal -resize 4000x3000 -attenuate 0.4 +noise Gaussian \
   -quality 90 -sampling-factor 2x2 "$work/photo.jpg"
 
-# Best wall time of $runs runs of a command, in seconds.
-best() {
-  local best=999999
-  for _ in $(seq $runs); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ print ($1 < b) ? $1 : b }')
-  done
-  echo "$best"
-}
 
 # Peak resident memory of one run, in kilobytes.
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }

@@ -31,13 +31,7 @@ LRESULT ToList(const ComboState& s, UINT message, WPARAM wParam, LPARAM lParam)
 
 int FieldHeight(HWND hwnd, const ComboState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 6;
+    return TextHeight(hwnd, s.font) + 6;
 }
 
 RECT ButtonRect(HWND hwnd)

@@ -9,6 +9,8 @@ void RegisterScrollBarClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterTrackBarClass();
+void RegisterListViewClass();
+void RegisterTreeViewClass();
 
 void RegisterStandardControls()
 {
@@ -24,6 +26,8 @@ void RegisterStandardControls()
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterTrackBarClass();
+    RegisterListViewClass();
+    RegisterTreeViewClass();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)

@@ -10,6 +10,11 @@ struct NMHDR {
     int code;
 };
 
+// Notifications every common control may send.
+constexpr int NM_CLICK = -2;
+constexpr int NM_DBLCLK = -3;
+constexpr int NM_RETURN = -4;
+
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize;
     DWORD dwICC;

@@ -20,6 +20,17 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int fallback)
 
 HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
+int TextHeight(HWND hwnd, HFONT font)
+{
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, ControlFont(font));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return tm.tmHeight;
+}
+
 LRESULT StoreControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
 {
     font = reinterpret_cast<HFONT>(wParam);

@@ -61,6 +61,8 @@ void NotifyParent(HWND control, WORD code);
 HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int fallback);
 // The control's font (WM_SETFONT) or the system font.
 HFONT ControlFont(HFONT font);
+// The height of a line of text in the control's font.
+int TextHeight(HWND hwnd, HFONT font);
 // WM_SETFONT of every control: keeps the font and repaints when the sender asks for it.
 LRESULT StoreControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam);
 std::u16string WindowTextOf(HWND hwnd);

@@ -16,6 +16,8 @@ struct ImageList {
     int capacity = 0;
     int grow = 0;
     bool masked = false;
+    bool shared = false;
+    int overlays[4] = {-1, -1, -1, -1};  // image index of overlays 1 … 4
     HBITMAP image = nullptr;
     HBITMAP mask = nullptr;
 };
@@ -119,9 +121,14 @@ HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int 
     return list;
 }
 
+void ImageList_MarkShared(HIMAGELIST list)
+{
+    if (list) list->shared = true;
+}
+
 BOOL ImageList_Destroy(HIMAGELIST list)
 {
-    if (!list) return FALSE;
+    if (!list || list->shared) return FALSE;
     DeleteObject(list->image);
     DeleteObject(list->mask);
     delete list;
@@ -182,14 +189,34 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* width, int* height)
     return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT)
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
+{
+    if (!list || overlay < 1 || overlay > 4 || image < 0 || image >= list->count) return FALSE;
+    list->overlays[overlay - 1] = image;
+    return TRUE;
+}
+
+namespace {
+
+void DrawOne(HIMAGELIST list, int index, HDC dc, HDC memory, int x, int y)
+{
+    SelectObject(memory, list->mask);
+    BitBlt(dc, x, y, list->width, list->height, memory, index * list->width, 0, SRCAND);
+    SelectObject(memory, list->image);
+    BitBlt(dc, x, y, list->width, list->height, memory, index * list->width, 0, SRCPAINT);
+}
+
+}  // namespace
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style)
 {
     if (!list || index < 0 || index >= list->count || !dc) return FALSE;
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ previous = SelectObject(memory, list->mask);
-    BitBlt(dc, x, y, list->width, list->height, memory, index * list->width, 0, SRCAND);
-    SelectObject(memory, list->image);
-    BitBlt(dc, x, y, list->width, list->height, memory, index * list->width, 0, SRCPAINT);
+    DrawOne(list, index, dc, memory, x, y);
+    const UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+    if (overlay >= 1 && overlay <= 4 && list->overlays[overlay - 1] >= 0)
+        DrawOne(list, list->overlays[overlay - 1], dc, memory, x, y);
     SelectObject(memory, previous);
     DeleteDC(memory);
     return TRUE;

@@ -29,6 +29,7 @@ struct ListBoxState {
     bool wantsBar = false;
     bool tracking = false;
     bool dropMode = false;
+    HWND scrollingBar = nullptr;  // drop mode: the bar a tap was handed to, until its scroll ends
 };
 
 int Count(const ListBoxState& s) { return int(s.lines.size()); }
@@ -36,13 +37,7 @@ bool Valid(const ListBoxState& s, WPARAM index) { return index < s.lines.size();
 
 int LineHeight(HWND hwnd, const ListBoxState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return std::max<int>(tm.tmHeight + 2, 8);
+    return std::max<int>(TextHeight(hwnd, s.font) + 2, 8);
 }
 
 int VisibleLines(HWND hwnd, const ListBoxState& s)
@@ -215,6 +210,7 @@ void DropPenDown(HWND hwnd, ListBoxState& s, LPARAM lParam)
         // The bar takes the pen until its own pen-up; its end-of-scroll brings the pen back here.
         ReleaseCapture();
         MapWindowPoints(hwnd, bar, &at, 1);
+        s.scrollingBar = bar;
         SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         return;
     }
@@ -222,9 +218,20 @@ void DropPenDown(HWND hwnd, ListBoxState& s, LPARAM lParam)
     Select(hwnd, s, LineAt(hwnd, s, at.x, at.y), false);
 }
 
+// The rest of a tap handed to the bar may still come here (the pen was quicker than the
+// hand-over): it goes on to the bar.
+bool PassToScrollingBar(HWND hwnd, ListBoxState& s, UINT message, LPARAM lParam)
+{
+    if (!s.scrollingBar || !IsWindow(s.scrollingBar)) return false;
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    MapWindowPoints(hwnd, s.scrollingBar, &at, 1);
+    SendMessage(s.scrollingBar, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    return true;
+}
+
 void DropPenUp(HWND hwnd, ListBoxState& s, LPARAM lParam)
 {
-    if (!s.tracking) return;
+    if (PassToScrollingBar(hwnd, s, WM_LBUTTONUP, lParam) || !s.tracking) return;
     s.tracking = false;
     const int index = LineAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (index < 0) return;
@@ -249,6 +256,7 @@ void PenDown(HWND hwnd, ListBoxState& s, UINT message, LPARAM lParam)
 
 void PenMove(HWND hwnd, ListBoxState& s, LPARAM lParam)
 {
+    if (s.dropMode && PassToScrollingBar(hwnd, s, WM_MOUSEMOVE, lParam)) return;
     if (!s.tracking) return;
     const int index = LineAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (index >= 0) Select(hwnd, s, index, !s.dropMode);
@@ -258,6 +266,7 @@ void SetDropMode(HWND hwnd, ListBoxState& s, bool on)
 {
     s.dropMode = on;
     s.tracking = false;
+    s.scrollingBar = nullptr;
     if (on) SetCapture(hwnd);
     else if (GetCapture() == hwnd) ReleaseCapture();
 }
@@ -303,7 +312,10 @@ LRESULT ListBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL: {
         const ScrollRange range = Range(hwnd, s);
         ScrollTo(hwnd, s, ScrolledPosition(reinterpret_cast<HWND>(lParam), LOWORD(wParam), range, 1));
-        if (s.dropMode && LOWORD(wParam) == SB_ENDSCROLL) SetCapture(hwnd);
+        if (s.dropMode && LOWORD(wParam) == SB_ENDSCROLL) {
+            s.scrollingBar = nullptr;
+            SetCapture(hwnd);
+        }
         return 0;
     }
     case WM_KEYDOWN:

@@ -81,6 +81,11 @@ BOOL RemoveDirectoryW(LPCWSTR path);  // the folder must be empty
 // "." and ".." are not listed. Results come sorted by name, ignoring case.
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+// FindExSearchLimitToDirectories lists folders only, without looking at the files beside them.
+enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0 };
+enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1 };
+HANDLE FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATAW* data, FINDEX_SEARCH_OPS search,
+                        void* filter, DWORD flags);
 BOOL FindClose(HANDLE search);
 
 struct ULARGE_INTEGER {

@@ -4,7 +4,9 @@
 #include "platform/system/wide_text.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,26 +22,25 @@ public:
     std::mutex lock;
 };
 
+struct Entry {
+    std::u16string name;   // as the device shows it
+    std::string hostName;  // the bytes the host keeps
+};
+
 // The device's name for a host entry: in the program's folder "libx.so" is "x.dll".
 std::u16string DeviceName(const std::string& hostName, const Mount* mount)
 {
-    std::u16string name = Utf8ToWide(hostName);
+    std::u16string name = HostNameToWide(hostName);
     if (mount && mount->libraryNames && name.size() > 6 && name.compare(0, 3, u"lib") == 0 &&
         name.compare(name.size() - 3, 3, u".so") == 0)
         return name.substr(3, name.size() - 6) + u".dll";
     return name;
 }
 
-bool Describe(const std::u16string& folder, const std::u16string& name, WIN32_FIND_DATAW* data)
+void Fill(const HostLocation& location, const struct stat& info, const std::u16string& name, WIN32_FIND_DATAW* data)
 {
-    if (name.size() >= MAX_PATH)
-        return false;  // a name the caller could not hold is not listed
-    auto location = ResolveDevicePath(folder + u"\\" + name);
-    struct stat info;
-    if (!location || (stat(location->hostPath.c_str(), &info) != 0 && lstat(location->hostPath.c_str(), &info) != 0))
-        return false;
     *data = {};
-    data->dwFileAttributes = AttributesOf(*location, info, name);
+    data->dwFileAttributes = AttributesOf(location, info, name);
     data->ftCreationTime = FileTimeFromUnix(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
     data->ftLastAccessTime = FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
     data->ftLastWriteTime = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
@@ -48,12 +49,48 @@ bool Describe(const std::u16string& folder, const std::u16string& name, WIN32_FI
         data->nFileSizeLow = DWORD(info.st_size);
     }
     std::copy(name.begin(), name.end(), data->cFileName);
+}
+
+// A mount's top folder lies elsewhere on the host: it is looked up through the mount table.
+bool DescribeMountPoint(const std::u16string& folder, const Entry& entry, WIN32_FIND_DATAW* data)
+{
+    auto location = ResolveDevicePath(folder + u"\\" + entry.name);
+    struct stat info;
+    if (!location || stat(location->hostPath.c_str(), &info) != 0)
+        return false;
+    Fill(*location, info, entry.name, data);
     return true;
+}
+
+// Any other entry is looked at where the listing found it; a link that leads nowhere is still
+// listed, as itself.
+bool Describe(int folderFd, const HostLocation& folder, const Entry& entry, WIN32_FIND_DATAW* data)
+{
+    struct stat info;
+    if (fstatat(folderFd, entry.hostName.c_str(), &info, 0) != 0 &&
+        fstatat(folderFd, entry.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const std::string hostPath = folder.hostPath == "/" ? "/" + entry.hostName : folder.hostPath + "/" + entry.hostName;
+    Fill(HostLocation{hostPath, folder.mount, false}, info, entry.name, data);
+    return true;
+}
+
+bool IsOneOf(const std::u16string& name, const std::vector<std::u16string>& names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
 }
 
 }  // namespace
 
-HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
+namespace {
+
+// Whether a listed entry may be a folder: links and file systems that do not say are looked at.
+bool MayBeFolder(const dirent* entry)
+{
+    return entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+}
+
+HANDLE FindFirst(LPCWSTR pattern, WIN32_FIND_DATAW* data, bool foldersOnly)
 {
     if (!pattern || !data) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -66,28 +103,39 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     auto location = ResolveForCall(folder.empty() ? u"\\" : folder.c_str());
     if (!location)
         return INVALID_HANDLE_VALUE;
-    DIR* dir = opendir(location->hostPath.c_str());
+    const int folderFd = open(location->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = folderFd >= 0 ? fdopendir(dup(folderFd)) : nullptr;
     if (!dir) {
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        if (folderFd >= 0)
+            close(folderFd);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::u16string> names;
-    while (dirent* entry = readdir(dir)) {
-        std::string hostName = entry->d_name;
-        if (hostName == "." || hostName == "..")
+    std::vector<Entry> entries;
+    while (dirent* found = readdir(dir)) {
+        std::string hostName = found->d_name;
+        if (hostName == "." || hostName == ".." || (foldersOnly && !MayBeFolder(found)))
             continue;
         std::u16string name = DeviceName(hostName, location->mount);
+        // A name the caller could not hold is not listed.
+        if (name.size() >= MAX_PATH)
+            continue;
         if (HasWildcards(namePattern) ? MatchesWildcard(namePattern, name) : EqualNoCase(namePattern, name))
-            names.push_back(name);
+            entries.push_back({std::move(name), std::move(hostName)});
     }
     closedir(dir);
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return CompareNoCase(a, b) < 0; });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return CompareNoCase(a.name, b.name) < 0; });
+    const std::vector<std::u16string> mounts = MountNamesIn(folder);
     auto search = std::make_shared<Search>();
-    for (const auto& name : names) {
+    search->results.reserve(entries.size());
+    for (const Entry& entry : entries) {
         WIN32_FIND_DATAW found;
-        if (Describe(folder, name, &found))
+        const bool described = IsOneOf(entry.name, mounts) ? DescribeMountPoint(folder, entry, &found)
+                                                            : Describe(folderFd, *location, entry, &found);
+        if (described && (!foldersOnly || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)))
             search->results.push_back(found);
     }
+    close(folderFd);
     if (search->results.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -95,6 +143,16 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     *data = search->results[0];
     search->next = 1;
     return RegisterHandle(search);
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) { return FindFirst(pattern, data, false); }
+
+HANDLE FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS, WIN32_FIND_DATAW* data, FINDEX_SEARCH_OPS search,
+                        void*, DWORD)
+{
+    return FindFirst(pattern, data, search == FindExSearchLimitToDirectories);
 }
 
 BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data)

@@ -173,7 +173,7 @@ std::string MatchComponent(const std::string& folder, const std::u16string& name
     std::string found = exact;
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
-            if (EqualNoCase(Utf8ToWide(entry->d_name), name)) {
+            if (EqualNoCase(HostNameToWide(entry->d_name), name)) {
                 found = entry->d_name;
                 break;
             }
@@ -227,6 +227,10 @@ std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath)
     auto& table = Table();
     std::lock_guard lock(table.lock);
     EnsureReady(table);
+    // A host path given to another copy of the program reaches this one as "\Host\...", through
+    // the `FileName` it hands over: this copy mounts the host's tree the same way.
+    size_t hostParts = 0;
+    if (!FindMount(table, kHost) && PrefixMatches(kHost, parts, &hostParts)) AddMount(table, {kHost, "/", false, false, false});
     const Mount* best = table.mounts.front().get();
     size_t used = 0;
     for (auto& mount : table.mounts) {
@@ -242,6 +246,28 @@ std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath)
         location.hostPath += (location.hostPath == "/" ? "" : "/") + name;
     }
     return location;
+}
+
+std::vector<std::u16string> MountNamesIn(std::u16string_view folder)
+{
+    std::vector<std::u16string> parts, names;
+    if (!SplitDevicePath(folder, &parts))
+        return names;
+    auto& table = Table();
+    std::lock_guard lock(table.lock);
+    EnsureReady(table);
+    for (auto& mount : table.mounts) {
+        std::vector<std::u16string> mountParts;
+        SplitDevicePath(mount->devicePath, &mountParts);
+        if (mountParts.size() != parts.size() + 1)
+            continue;
+        bool inside = true;
+        for (size_t i = 0; i < parts.size() && inside; ++i)
+            inside = EqualNoCase(mountParts[i], parts[i]);
+        if (inside)
+            names.push_back(mountParts.back());
+    }
+    return names;
 }
 
 std::optional<std::string> DevicePathToHost(std::u16string_view devicePath)
@@ -270,7 +296,7 @@ std::u16string HostPathToDevicePath(const std::string& hostPath)
     }
     std::string rest = best->hostRoot == "/" ? absolute : absolute.substr(std::min(absolute.size(), best->hostRoot.size()));
     std::u16string device = best->devicePath;
-    for (char16_t c : Utf8ToWide(rest))
+    for (char16_t c : HostNameToWide(rest))
         device += c == u'/' ? u'\\' : c;
     if (best->libraryNames) {
         // Present "libx.so" as "x.dll", as the program's loader expects.

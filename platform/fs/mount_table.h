@@ -8,7 +8,8 @@
 //   \Storage Card            the user's home folder (the handheld's removable storage)
 //   \Program Files\Nimbalo   the program's own folder, where "x.dll" names the host's "libx.so"
 //   \Host                    the host's whole tree, mounted when a path outside the others is
-//                            given on the command line; nothing is deleted through it
+//                            given on the command line (or handed over by another copy that was
+//                            given one); nothing is deleted through it
 //
 // ".." is resolved within the device tree; a path that climbs above "\" is refused.
 #pragma once
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Mount {
     std::u16string devicePath;  // "" for the root, else "\Storage Card" ...
@@ -40,6 +42,8 @@ const std::string& DeviceRootHostPath();
 // do not exist yet keep the spelling given (so files can be created). Empty for a refused path.
 std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath);
 std::optional<std::string> DevicePathToHost(std::u16string_view devicePath);
+// The names of the mounts whose top folder lies directly in `folder` ("Storage Card" in "\").
+std::vector<std::u16string> MountNamesIn(std::u16string_view folder);
 
 // The device path of a host file or folder (a command-line argument, the program's folder).
 std::u16string HostPathToDevicePath(const std::string& hostPath);

@@ -79,6 +79,13 @@ uint32_t Combine(DWORD rop, uint32_t d, uint32_t s, uint32_t pattern, uint32_t m
     }
 }
 
+// Blue, green, red bytes to 5-6-5 words, as Surface::FromColor rounds them (the top bits).
+void ConvertBgrTo565(uint16_t* to, const uint8_t* from, int count)
+{
+    for (int i = 0; i < count; ++i, from += 3)
+        to[i] = uint16_t(((from[2] >> 3) << 11) | ((from[1] >> 2) << 5) | (from[0] >> 3));
+}
+
 struct Span1D {
     int start;   // first destination (or source) coordinate
     int length;  // always positive
@@ -107,8 +114,11 @@ void CopyPixels(Painter& p, int x, int y, int width, int height, const Surface* 
     const Ink patternInk = UsesPattern(rop) ? p.BrushInk(p.Dc()->brush, false) : Ink{};
     const uint32_t mask = dst.RawMask();
     const uint32_t black = dst.FromColor(RGB(0, 0, 0)), white = dst.FromColor(RGB(255, 255, 255));
-    const bool straightCopy = needSource && rop == SRCCOPY && sx.length == dx.length && sy.length == dy.length &&
-                              !mirrorX && !mirrorY && src.SameFormat(dst) && dst.bpp >= 8;
+    const bool oneToOne = needSource && rop == SRCCOPY && sx.length == dx.length && sy.length == dy.length &&
+                          !mirrorX && !mirrorY;
+    const bool straightCopy = oneToOne && src.SameFormat(dst) && dst.bpp >= 8;
+    // Pictures drawn off screen at 24 bits reach the 5-6-5 screen a whole row at a time.
+    const bool bgrToScreen = oneToOne && src.format == PixelFormat::Bgr24 && dst.format == PixelFormat::Rgb565;
 
     std::vector<int> columns(size_t(dx.length));
     for (int i = 0; i < dx.length; ++i) {
@@ -124,16 +134,20 @@ void CopyPixels(Painter& p, int x, int y, int width, int height, const Surface* 
             const int k = int(int64_t(j) * sy.length / dy.length);
             const int syRow = sy.start + (mirrorY ? sy.length - 1 - k : k);
             if (needSource && (syRow < 0 || syRow >= src.height)) continue;
-            if (straightCopy) {
+            if (straightCopy || bgrToScreen) {
                 int from = area.left, to = area.right;
                 const int s0 = columns[size_t(from - dx.start)];
                 const int clipLeft = std::max(0, -s0), clipRight = std::max(0, s0 + (to - from) - src.width);
                 from += clipLeft;
                 to -= clipRight;
                 if (from >= to) continue;
-                const int bytes = dst.bpp / 8;
-                std::memcpy(dst.Row(ty) + size_t(from) * bytes, src.Row(syRow) + size_t(columns[size_t(from - dx.start)]) * bytes,
-                            size_t(to - from) * bytes);
+                const int first = columns[size_t(from - dx.start)];
+                if (bgrToScreen) {
+                    ConvertBgrTo565(reinterpret_cast<uint16_t*>(dst.Row(ty)) + from, src.Row(syRow) + size_t(first) * 3, to - from);
+                } else {
+                    const int bytes = dst.bpp / 8;
+                    std::memcpy(dst.Row(ty) + size_t(from) * bytes, src.Row(syRow) + size_t(first) * bytes, size_t(to - from) * bytes);
+                }
                 touched = true;
                 continue;
             }

@@ -223,3 +223,5 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 }
 
 HWND GetOpenMessageBox() { return gBox ? gBox->window : nullptr; }
+
+std::u16string GetOpenMessageBoxText() { return gBox ? gBox->text : std::u16string(); }

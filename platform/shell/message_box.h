@@ -3,6 +3,8 @@
 
 #include "platform/win_types.h"
 
+#include <string>
+
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
@@ -31,5 +33,6 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 // otherwise, or 0 when the box could not be shown. A null caption shows "Error".
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-// The message box being shown, or null (for tests and scripted runs).
+// The message box being shown, or null, and its text (for tests and scripted runs).
 HWND GetOpenMessageBox();
+std::u16string GetOpenMessageBoxText();

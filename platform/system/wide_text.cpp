@@ -53,7 +53,11 @@ std::string WideToUtf8(std::u16string_view text)
     return out;
 }
 
-std::u16string Utf8ToWide(std::string_view text)
+namespace {
+
+// Decodes UTF-8; each byte that starts no valid sequence becomes what `stray` makes of it.
+template <typename Stray>
+std::u16string DecodeUtf8(std::string_view text, Stray stray)
 {
     static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
     std::u16string out;
@@ -79,7 +83,7 @@ std::u16string Utf8ToWide(std::string_view text)
             valid = valid && c >= kMinimum[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         }
         if (!valid) {
-            AppendUtf16(out, kReplacement);
+            AppendUtf16(out, stray(lead));
             ++i;
             continue;
         }
@@ -87,6 +91,18 @@ std::u16string Utf8ToWide(std::string_view text)
         i += extra + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::u16string Utf8ToWide(std::string_view text)
+{
+    return DecodeUtf8(text, [](unsigned char) { return kReplacement; });
+}
+
+std::u16string HostNameToWide(std::string_view name)
+{
+    return DecodeUtf8(name, [](unsigned char byte) { return char32_t(byte); });
 }
 
 size_t WideLength(const char16_t* text)

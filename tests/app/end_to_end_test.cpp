@@ -1,7 +1,8 @@
 // Runs the real program head-less with scripted input and looks at its screenshots and exit
 // codes.
+#include "end_to_end_support.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,115 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    Rgb At(int x, int y) const
-    {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture ReadPng(const fs::path& path)
-{
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
-    p.width = int(image.width);
-    p.height = int(image.height);
-    return p;
-}
-
-bool IsDark(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; }
-bool IsLight(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
-
-// How many pixels of a rectangle differ between two pictures.
-int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            count += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    return count;
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        home_ = fs::temp_directory_path() / ("nimbalo-e2e-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        for (const char* dir : {"config", "data", "run", "shots"}) fs::create_directories(home_ / dir);
-        fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
-    // A private configuration, device and socket folder, so runs never meet the user's own.
-    std::string Environment() const
-    {
-        return "XDG_CONFIG_HOME='" + (home_ / "config").string() + "' XDG_DATA_HOME='" + (home_ / "data").string() +
-               "' XDG_RUNTIME_DIR='" + (home_ / "run").string() + "' ";
-    }
-
-    std::string Program() const { return std::string(NIMBALO_BIN_DIR) + "/nimbalo"; }
-
-    fs::path Script(const std::string& text) const
-    {
-        const fs::path path = home_ / "script.txt";
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    fs::path Shot(const std::string& name) const { return home_ / "shots" / name; }
-
-    // The settings as the program left them in its registry file.
-    std::string RegistryText() const
-    {
-        std::ifstream in(home_ / "config" / "nimbalo" / "registry.txt");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    fs::path DeviceFolder() const { return home_ / "data" / "nimbalo" / "device"; }
-
-    // Waits (up to 10 s) for a file a running program writes, such as a screenshot.
-    static bool AppearsSoon(const fs::path& path)
-    {
-        for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(path);
-    }
-
-    // Runs the program; returns its exit code (-1 when it could not be run).
-    int Run(const std::string& arguments, std::string* errorOutput = nullptr) const
-    {
-        const fs::path errors = home_ / "stderr.txt";
-        const std::string command =
-            Environment() + "timeout 60 '" + Program() + "' " + arguments + " 2>'" + errors.string() + "' >/dev/null";
-        const int status = std::system(command.c_str());
-        if (errorOutput) {
-            std::ifstream in(errors);
-            errorOutput->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path home_;
-};
 
 TEST_F(EndToEnd, StartsWithTheSplashAndATapShowsTheMainLayout)
 {
@@ -140,10 +33,10 @@ TEST_F(EndToEnd, StartsWithTheSplashAndATapShowsTheMainLayout)
     EXPECT_GT(splash.At(120, 100).r + splash.At(120, 100).g + splash.At(120, 100).b, 300);
 
     // Main layout: the dark task bar on top, the light menu bar along the bottom, the empty
-    // view (black) between them.
+    // view (its class's white: the empty "My Documents" has no picture) between them.
     EXPECT_LT(main.At(200, 3).r, 80);
     EXPECT_TRUE(IsLight(main.At(120, 310)));
-    EXPECT_TRUE(IsDark(main.At(120, 160)));
+    EXPECT_TRUE(IsLight(main.At(120, 160)));
     EXPECT_GT(Differences(splash, main, 0, 0, 240, 26), 1000);
 }
 
@@ -156,9 +49,8 @@ TEST_F(EndToEnd, AMenuOpensOverTheViewAndEscapeClosesIt)
     const Picture before = ReadPng(Shot("before.png")), open = ReadPng(Shot("open.png")),
                   closed = ReadPng(Shot("closed.png"));
     ASSERT_EQ(open.width, 240);
-    // The File pop-up rises from the menu bar's left end: white where the view was black.
-    EXPECT_TRUE(IsDark(before.At(40, 200)));
-    EXPECT_TRUE(IsLight(open.At(40, 200)) || IsLight(open.At(70, 200)));
+    // The File pop-up rises from the menu bar's left end, over the view's lower left.
+    EXPECT_GT(Differences(before, open, 0, 150, 120, 290), 500);
     EXPECT_EQ(Differences(before, closed, 0, 30, 240, 290), 0);
 }
 
@@ -237,7 +129,7 @@ TEST_F(EndToEnd, TerminationSignalsCloseTheMainWindowLikeExit)
 }
 
 // A second copy hands over even where it could not run itself: here its fonts are hidden.
-TEST_F(EndToEnd, HandOverComesBeforeChecks)
+TEST_F(EndToEnd, ASecondCopyHandsOverBeforeCheckingItsOwnMachine)
 {
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces here";
     const fs::path picture = home_ / "photo.bmp";

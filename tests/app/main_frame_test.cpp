@@ -6,6 +6,7 @@
 #include "platform/display/screen.h"
 #include "platform/fs/mount_table.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/menu.h"
 #include "platform/shell/shell.h"
 #include "resources/program_resources.h"
 
@@ -13,10 +14,22 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Dispatches everything queued, as the message loop would between two user actions.
+void Pump()
+{
+    MSG message{};
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+}
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -24,7 +37,7 @@ protected:
     {
         folder_ = fs::temp_directory_path() / ("nimbalo-frame-" + std::to_string(getpid()));
         fs::remove_all(folder_);
-        fs::create_directories(folder_ / "device");
+        fs::create_directories(folder_ / "device" / "My Documents");
         UseRegistryFile((folder_ / "registry.txt").string());
         SetDeviceRoot((folder_ / "device").string());
         DisplayOptions options;
@@ -36,6 +49,8 @@ protected:
     }
     void TearDown() override
     {
+        // The frame's end posts WM_QUIT; the next test starts with an empty queue.
+        Pump();
         StopShell();
         StopDisplay();
         fs::remove_all(folder_);
@@ -43,12 +58,76 @@ protected:
     fs::path folder_;
 };
 
+// A 4 x 3 24-bit BMP of one colour.
+void WriteBmp(const fs::path& path, unsigned char blue)
+{
+    std::vector<unsigned char> bytes = {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0,
+                                        3, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 36, 0, 0, 0};
+    bytes.resize(54, 0);
+    for (int i = 0; i < 12; ++i) bytes.insert(bytes.end(), {blue, 0, 0});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct ItemState {
+    UINT id;
+    bool checked, greyed;
+};
+
+void ExpectItems(MainFrame& frame, HMENU popup, std::initializer_list<ItemState> items)
+{
+    frame.OnInitMenuPopup(popup);
+    for (const ItemState& item : items) {
+        const UINT state = GetMenuState(popup, item.id, MF_BYCOMMAND);
+        EXPECT_EQ((state & MF_CHECKED) != 0, item.checked) << "check mark of " << item.id;
+        EXPECT_EQ((state & MF_GRAYED) != 0, item.greyed) << "greying of " << item.id;
+    }
+}
+
+TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
+{
+    WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);
+    WriteBmp(folder_ / "device" / "My Documents" / "b.bmp", 100);
+    CodecRegistry codecs;
+    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
+    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
+    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
+    Pump();
+    ASSERT_TRUE(frame.View().HasImage());
+    HMENU menu = LoadMenu(ProgramInstance(), 101);
+    HMENU image = GetSubMenu(menu, 1);
+    // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
+    ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
+                               {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
+                               {17016, false, false}, {17018, false, false}, {17028, false, false}, {17040, false, false},
+                               // Parts the program does not have yet: greyed.
+                               {17004, false, true}, {17303, false, true}, {30059, false, true}, {17021, false, true},
+                               {31904, false, true}, {17314, false, true}});
+    for (UINT command : {17018u, 17013u, 17002u, 17001u}) {  // -90, 200 %, Next and back: the view stays
+        SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
+        Pump();
+    }
+    EXPECT_EQ(frame.View().Entry()->rotation, 270);
+    ExpectItems(frame, image, {{17007, false, false}, {17012, false, false}, {17013, true, false}, {17016, false, false},
+                               {17018, true, false}, {17028, false, false}});
+    for (UINT command : {17006u, 17003u}) {  // Last, Full Screen
+        SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
+        Pump();
+    }
+    ExpectItems(frame, image, {{17003, true, false}, {17001, false, false}, {17002, false, true}, {17006, false, true}});
+    HMENU file = GetSubMenu(menu, 0);
+    // No browser yet: Open and Add stay greyed; Help and Exit are there.
+    ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
+    DestroyMenu(menu);
+    DestroyWindow(frame.GetHandle());
+}
+
 TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)
 {
     CodecRegistry codecs;
     NimbaloApplication application(ProgramInstance(), u"Nimbalo");
     MainFrame frame(u"\\My Documents\\a.jpg", codecs);
     ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
+    std::ofstream(folder_ / "device" / "My Documents" / "b.jpg") << "not a picture";
     ASSERT_TRUE(StoreFileName(u"\\My Documents\\b.jpg"));
     SendMessage(frame.GetHandle(), MSG_OPEN_STORED_FILE, 0, 0);
     EXPECT_EQ(std::u16string(frame.GetCurrentFile()), u"\\My Documents\\b.jpg");

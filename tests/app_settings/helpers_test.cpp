@@ -1,5 +1,6 @@
 #include "framework/colour_palette.h"
 #include "framework/format_file_time.h"
+#include "framework/join_path.h"
 #include "platform/system/wide_format.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,22 @@ TEST(FormatFileTime, ShortDateAndTimeOfDay)
     unsetenv("LC_ALL");
     unsetenv("TZ");
     tzset();
+}
+
+TEST(JoinPath, AbsoluteNamesStandAndFoldersGetOneBackslash)
+{
+    struct Case {
+        const char16_t* folder;
+        const char16_t* name;
+        const char16_t* joined;
+    } cases[] = {
+        {u"\\My Documents", u"a.jpg", u"\\My Documents\\a.jpg"},
+        {u"\\My Documents\\", u"a.jpg", u"\\My Documents\\a.jpg"},
+        {u"\\", u"Temp", u"\\Temp"},
+        {u"", u"a.jpg", u"a.jpg"},
+        {u"\\My Documents", u"\\Temp\\b.wav", u"\\Temp\\b.wav"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.joined);
 }
 
 TEST(ColourPalette, FortySevenSwatchesInSixRows)

@@ -102,6 +102,31 @@ TEST_F(ComboBoxTest, ATapOutsideTheDroppedListKeepsTheSelection)
     EXPECT_EQ(Codes(WM_COMMAND), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboBoxTest, ALongDroppedListScrollsUnderThePenAndStaysOpen)
+{
+    HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 20, 40, 150, 100, kComboId);
+    for (int i = 0; i < 30; ++i) {
+        const std::u16string name = u"size " + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26);
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    HWND list = GetTopWindowOfList(combo);
+    ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    RECT r{};
+    GetWindowRect(list, &r);
+    Tap(r.right - 5, r.bottom - 5);  // the bar's down arrow
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    Forget();
+    const POINT line = DroppedLine(combo, 0);  // now the second line
+    Tap(line.x, line.y);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Codes(WM_COMMAND), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
 TEST_F(ComboBoxTest, KeysStepThroughTheLines)
 {
     HWND combo = MakeList();

@@ -10,6 +10,7 @@ namespace {
 const ::testing::Environment* const gScreen = ::testing::AddGlobalTestEnvironment(new HeadlessScreen);
 
 std::vector<Report>* gReports = nullptr;
+std::function<LRESULT(NMHDR*)>* gAnswer = nullptr;
 
 LRESULT ParentProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -24,8 +25,9 @@ LRESULT ParentProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                                  int16_t(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
             break;
         case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
             gReports->push_back({message, int(header->idFrom), header->code, 0, header->hwndFrom});
+            if (gAnswer && *gAnswer) return (*gAnswer)(header);
             break;
         }
         default:
@@ -50,6 +52,7 @@ void ControlTest::SetUp()
         registered = true;
     }
     gReports = &reports_;
+    gAnswer = &answer_;
     parent_ = CreateWindowEx(0, u"ControlTestParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, ScreenWidth(), ScreenHeight(),
                              nullptr, nullptr, nullptr, nullptr);
     Pump();
@@ -60,6 +63,7 @@ void ControlTest::TearDown()
     DestroyWindow(parent_);
     Pump();
     gReports = nullptr;
+    gAnswer = nullptr;
 }
 
 HWND ControlTest::Make(const char16_t* className, DWORD style, int x, int y, int width, int height, int id,

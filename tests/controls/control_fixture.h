@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 struct Report {
@@ -32,6 +33,8 @@ protected:
 
     HWND parent_ = nullptr;
     std::vector<Report> reports_;
+    // Answers WM_NOTIFY for the parent when set (owner data, refusals).
+    std::function<LRESULT(NMHDR*)> answer_;
 };
 
 // Dispatches everything waiting (posted input, paints), without waiting for timers.

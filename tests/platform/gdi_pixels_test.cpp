@@ -79,6 +79,22 @@ TEST(GdiPixels, ScreenColoursRoundTripThroughFiveSixFive)
     ReleaseDC(nullptr, screen);
 }
 
+// A 24-bit picture copied to the screen lands as the nearest 5-6-5 colours, clipped at the
+// screen's edge, exactly as pixel by pixel.
+TEST(GdiPixels, TwentyFourBitCopiesToTheScreenKeepTheNearestColours)
+{
+    const COLORREF colours[] = {RGB(255, 255, 255), RGB(0, 128, 128), RGB(7, 3, 7), RGB(200, 100, 50)};
+    Canvas picture(4, 1, 24);
+    for (int x = 0; x < 4; ++x) SetPixel(picture.dc, x, 0, colours[x]);
+    HDC screen = GetDC(nullptr);
+    BitBlt(screen, 238, 5, 4, 1, picture.dc, 0, 0, SRCCOPY);
+    for (int x = 0; x < 2; ++x) {
+        const COLORREF expected = SetPixel(screen, 0, 0, colours[x]);  // the colour the screen can hold
+        EXPECT_EQ(GetPixel(screen, 238 + x, 5), expected) << x;
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 TEST(GdiPixels, StretchBltPicksNearestSourcePixels)
 {
     Canvas source(4, 1, 24);

@@ -85,6 +85,11 @@ RgbPicture ToRgb(const DibImage& image)
 LoadResult LoadThroughPipeline(const std::string& path, uint32_t flags)
 {
     static CodecRegistry registry;
+    return LoadThroughPipeline(registry, path, flags);
+}
+
+LoadResult LoadThroughPipeline(CodecRegistry& registry, const std::string& path, uint32_t flags)
+{
     LoadedImage loaded;
     LoadResult result;
     const std::u16string widePath = Utf8ToWide(path);

@@ -52,6 +52,8 @@ struct LoadResult {
     std::u16string formatText;
 };
 LoadResult LoadThroughPipeline(const std::string& path, uint32_t flags = 0);
+// The same through another registry (one holding plug-ins, for example).
+LoadResult LoadThroughPipeline(CodecRegistry& registry, const std::string& path, uint32_t flags = 0);
 
 // How far two pictures of the same size differ: the largest difference of any one sample, or
 // -1 when the sizes differ.

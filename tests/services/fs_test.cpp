@@ -206,6 +206,22 @@ TEST_F(DeviceFilesTest, WildcardsIgnoreCase)
     FindClose(h);
 }
 
+TEST_F(DeviceFilesTest, AFolderOnlySearchListsFoldersAndLinksToThem)
+{
+    Touch(root_ / "My Documents" / "a.jpg");
+    fs::create_directory(root_ / "My Documents" / "Album");
+    fs::create_directory_symlink(root_ / "Temp", root_ / "My Documents" / "To Temp");
+    fs::create_symlink(root_ / "My Documents" / "a.jpg", root_ / "My Documents" / "to a.jpg");
+    std::set<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileExW(u"\\My Documents\\*", FindExInfoStandard, &data, FindExSearchLimitToDirectories, nullptr, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do names.insert(data.cFileName);
+    while (FindNextFileW(h, &data));
+    FindClose(h);
+    EXPECT_EQ(names, (std::set<std::u16string>{u"Album", u"To Temp"}));
+}
+
 TEST_F(DeviceFilesTest, TempNamesAndFreeSpace)
 {
     char16_t folder[MAX_PATH], name1[MAX_PATH], name2[MAX_PATH];

@@ -10,7 +10,7 @@ namespace {
 
 constexpr SIZE kClient{240, 268};  // the view between the task bar and the menu bar
 
-ViewState Fitted() { return ViewState{0, 0, VIEWF_FIT, 1.0f, 0}; }
+ViewState Fitted() { return ViewState{0, 0, VIEW_FIT, 1.0f, 0}; }
 
 TEST(ViewLayout, FitNeverEnlargesAndCentres)
 {
@@ -83,10 +83,10 @@ TEST(ViewRotation, NormaliseKeepsTheRangeAndWrapsBeyondIt)
 TEST(ViewRotation, FourQuarterTurnsComeBackToZero)
 {
     ViewState state;
-    state.flags = VIEWF_AUTO_ROTATE;
+    state.flags = VIEW_AUTO_ROTATE;
     for (int i = 0; i < 4; ++i) RotateBy(state, 90);
     EXPECT_EQ(state.rotation, 0);
-    EXPECT_EQ(state.flags & VIEWF_AUTO_ROTATE, 0u);
+    EXPECT_EQ(state.flags & VIEW_AUTO_ROTATE, 0u);
 }
 
 TEST(ViewRotation, RotateToFitTurnsOnlyWhenTheOrientationsDisagree)
@@ -120,7 +120,7 @@ TEST(ViewZoom, SetZoomKeepsTheVisibleCentre)
     ViewState state{0, 0, 0, 1.0f, 0};
     ViewPlacement p = LayoutPicture(state, SIZE{1000, 1000}, kClient);
     SetZoomCentred(state, 2.0f, p.source, kClient);
-    EXPECT_EQ(state.flags & VIEWF_FIT, 0u);
+    EXPECT_EQ(state.flags & VIEW_FIT, 0u);
     p = LayoutPicture(state, SIZE{1000, 1000}, kClient);
     // The old centre (120, 134) stays in the middle: source left = 120 - 60.
     EXPECT_EQ(p.source.left, 60);
@@ -128,7 +128,7 @@ TEST(ViewZoom, SetZoomKeepsTheVisibleCentre)
     EXPECT_EQ(p.source.right - p.source.left, 120);
 
     SetZoomCentred(state, kZoomFit, p.source, kClient);
-    EXPECT_NE(state.flags & VIEWF_FIT, 0u);
+    EXPECT_NE(state.flags & VIEW_FIT, 0u);
     LayoutPicture(state, SIZE{1000, 1000}, kClient);
     EXPECT_FLOAT_EQ(state.zoom, 0.24f);
 }
@@ -143,10 +143,10 @@ TEST(ViewZoom, ZoomRectanglesAndTheirFactors)
         const RECT r = ZoomRectangle(kClient, c.fraction);
         EXPECT_EQ(r.right - r.left, int32_t(240 * c.fraction));
         EXPECT_EQ(r.left, int32_t(240 * (1 - c.fraction) / 2));
-        ViewState state{-100, -100, VIEWF_FIT, 1.0f, 0};
+        ViewState state{-100, -100, VIEW_FIT, 1.0f, 0};
         ASSERT_TRUE(ZoomIntoRectangle(state, r, kClient));
         EXPECT_FLOAT_EQ(state.zoom, float(c.factor));
-        EXPECT_EQ(state.flags & VIEWF_FIT, 0u);
+        EXPECT_EQ(state.flags & VIEW_FIT, 0u);
     }
     // Large: factor 1, only re-centred on the picture point under the rectangle's centre.
     ViewState state{-100, -100, 0, 1.0f, 0};

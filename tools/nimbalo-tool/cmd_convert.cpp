@@ -1,9 +1,11 @@
 // nimbalo-tool convert IN OUT.bmp [...] — loads a picture through the load pipeline exactly as
 // the program does and writes the result with the program's BMP writer.
+#include "adjust/window_level_state.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/codec_registry.h"
 #include "imaging/codec_state.h"
 #include "imaging/image_error.h"
+#include "imaging/plugin_loader.h"
 #include "imaging/wide_text.h"
 #include "tools/nimbalo-tool/tool_command.h"
 
@@ -20,6 +22,8 @@ struct ConvertOptions {
     int screenHeight = 0;
     bool dither12 = false;
     int frame = -1;
+    bool adjusted = false;  // a window, palette or negative was asked for
+    WindowLevelState windowLevel;
 };
 
 bool ParseInt(const std::string& text, int& value)
@@ -28,6 +32,31 @@ bool ParseInt(const std::string& text, int& value)
     const long parsed = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end || parsed < 0 || parsed > 1 << 20) return false;
     value = int(parsed);
+    return true;
+}
+
+bool ParseSigned(const std::string& text, int32_t& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || parsed < -(1L << 30) || parsed > 1L << 30) return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+// "--window L,W": the window centre and width, as the Adjust Colors dialog stores them.
+bool ParseWindow(const std::string& text, WindowLevelState& state)
+{
+    const size_t comma = text.find(',');
+    return comma != std::string::npos && ParseSigned(text.substr(0, comma), state.centre) &&
+           ParseSigned(text.substr(comma + 1), state.width) && state.width > 0;
+}
+
+bool ParsePalette(const std::string& text, WindowLevelState& state)
+{
+    int index = 0;
+    if (!ParseInt(text, index) || index > 7) return false;
+    state.paletteIndex = index;
     return true;
 }
 
@@ -50,6 +79,9 @@ bool ParseOptions(const std::vector<std::string>& args, ConvertOptions& options)
         else if (a == "--dither12") options.dither12 = true;
         else if (a == "--screen" && hasValue) { if (!ParseScreen(args[++i], options.screenWidth, options.screenHeight)) return false; }
         else if (a == "--frame" && hasValue) { if (!ParseInt(args[++i], options.frame)) return false; }
+        else if (a == "--window" && hasValue) { if (!ParseWindow(args[++i], options.windowLevel)) return false; options.adjusted = true; }
+        else if (a == "--palette" && hasValue) { if (!ParsePalette(args[++i], options.windowLevel)) return false; options.adjusted = true; }
+        else if (a == "--negative") { options.windowLevel.negative = 1; options.adjusted = true; }
         else if (a.size() > 1 && a[0] == '-') return false;
         else files.push_back(a);
     }
@@ -93,12 +125,14 @@ int RunConvert(const std::vector<std::string>& args)
     ConvertOptions options;
     if (!ParseOptions(args, options)) {
         std::fprintf(stderr, "usage: nimbalo-tool convert IN OUT.bmp [--reduce | --fit-screen | --fit-double]"
-                             " [--screen WxH] [--dither12] [--frame N]\n");
+                             " [--screen WxH] [--dither12] [--frame N] [--window L,W] [--palette N] [--negative]\n");
         return kToolUsage;
     }
     if (options.screenWidth) SetCodecScreenSize(options.screenWidth, options.screenHeight);
     CodecRegistry registry;
+    LoadPlugins(registry);
     LoadedImage loaded;
+    if (options.adjusted) loaded.image.windowLevel = &options.windowLevel;
     const std::u16string input = Utf8ToWide(options.input);
     int status = kToolOk;
     if (!LoadImageFile(registry, loaded, input.c_str(), options.flags)) {
@@ -120,12 +154,15 @@ int RunConvert(const std::vector<std::string>& args)
 
 const ToolCommandRegistration kConvert({
     "convert",
-    "convert IN OUT.bmp [--reduce | --fit-screen | --fit-double] [--screen WxH] [--dither12] [--frame N]",
+    "convert IN OUT.bmp [--reduce | --fit-screen | --fit-double] [--screen WxH] [--dither12] [--frame N]\n"
+    "      [--window L,W] [--palette N] [--negative]",
     "loads IN as the program does and writes it as a BMP file (1, 8 or 24 bits; other depths, and\n"
     "      1-bit pictures in colours other than black and white, as 24 bits). --reduce: load large\n"
     "      images in reduced size; --fit-screen / --fit-double: reduce to the screen box (factor 1 /\n"
     "      2); --screen: screen size (default 240x320); --dither12: optimise for 12-bit displays;\n"
-    "      --frame N: page N of a multi-page image (0 = first)",
+    "      --frame N: page N of a multi-page image (0 = first); --window L,W: window centre and\n"
+    "      width, --palette N: false-colour palette 0-7 (8-bit images), --negative: the\n"
+    "      window/level settings the Adjust Colors dialog would store",
     RunConvert,
 });
 

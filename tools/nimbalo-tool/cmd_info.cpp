@@ -2,6 +2,7 @@
 #include "imaging/codec_registry.h"
 #include "imaging/frame_source.h"
 #include "imaging/image_error.h"
+#include "imaging/plugin_loader.h"
 #include "imaging/wide_text.h"
 #include "tools/nimbalo-tool/clip_info.h"
 #include "tools/nimbalo-tool/tool_command.h"
@@ -24,6 +25,7 @@ int RunInfo(const std::vector<std::string>& args)
         return kToolUsage;
     }
     CodecRegistry registry;
+    LoadPlugins(registry);
     int status = kToolOk;
     for (const std::string& name : args) {
         if (IsClipPath(name)) {

@@ -1,0 +1,171 @@
+#include "outside/dicom_plugin/dicom_isolation.h"
+
+#include "imaging/codec_state.h"
+#include "imaging/image_error.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// What crosses the pipe ahead of the samples. Parent and child are the same program image, so
+// the plain record is the same on both ends.
+struct Summary {
+    int32_t error;
+    int32_t width;
+    int32_t height;
+    int32_t samplesPerPixel;
+    GreySampleLayout layout;
+    bool inverted;
+    FileWindow window;
+    WCHAR formatText[kFormatTextLength];
+    uint64_t frameBytes;
+};
+
+// How often a waiting parent looks at the abort flag.
+constexpr int kAbortPollMilliseconds = 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NIMBALO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBALO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// GDCM allocates an element's declared length before it reads the value, so a file claiming a
+// value of gigabytes would cost that much memory (and the seconds to clear it). The child may
+// grow only by a budget that any real file of its size stays within: its copies of the file
+// and the decompressed frames, which even JPEG 2000 keeps within a small multiple of the file.
+void LimitChildMemory(size_t fileBytes)
+{
+#ifdef NIMBALO_ADDRESS_SANITIZER
+    // The address checker reserves terabytes of address space; a limit would stop it instead.
+    (void)fileBytes;
+#else
+    constexpr uint64_t kBaseBudgetBytes = uint64_t(96) << 20;
+    constexpr uint64_t kBudgetPerFileByte = 48;
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    if (pages <= 0) return;
+    const uint64_t current = uint64_t(pages) * uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t budget = kBaseBudgetBytes + kBudgetPerFileByte * uint64_t(fileBytes);
+    const rlimit limit{rlim_t(current + budget), rlim_t(current + budget)};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int fd, const uint8_t* data, size_t size)
+{
+    // The child dies of what GDCM does to it, quietly: no crash handler of the parent's runs.
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(signal, SIG_DFL);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    LimitChildMemory(size);
+    DecodedDicom decoded;
+    Summary summary{};
+    try {
+        summary.error = DecodeDicom(data, size, decoded);
+    } catch (...) {
+        summary.error = IMGERR_CORRUPT;
+    }
+    summary.width = decoded.width;
+    summary.height = decoded.height;
+    summary.samplesPerPixel = decoded.samplesPerPixel;
+    summary.layout = decoded.layout;
+    summary.inverted = decoded.inverted;
+    summary.window = decoded.window;
+    std::memcpy(summary.formatText, decoded.formatText, sizeof summary.formatText);
+    summary.frameBytes = summary.error == IMGERR_OK ? decoded.frame.size() : 0;
+    const bool sent = WriteAll(fd, &summary, sizeof summary) &&
+                      WriteAll(fd, decoded.frame.data(), size_t(summary.frameBytes));
+    _exit(sent ? 0 : 1);
+}
+
+// Reads exactly `size` bytes, giving up when the child closes the pipe early or the load is
+// aborted.
+int32_t ReadAll(int fd, void* data, size_t size)
+{
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        if (LoadAborted()) return IMGERR_ABORTED;
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, kAbortPollMilliseconds);
+        if (ready < 0 && errno != EINTR) return IMGERR_CORRUPT;
+        if (ready <= 0) continue;
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return IMGERR_CORRUPT;
+        p += n;
+        size -= size_t(n);
+    }
+    return IMGERR_OK;
+}
+
+int32_t ReceiveResult(int fd, DecodedDicom& out)
+{
+    Summary summary;
+    if (const int32_t error = ReadAll(fd, &summary, sizeof summary); error != IMGERR_OK) return error;
+    if (summary.error != IMGERR_OK) return summary.error;
+    out.width = summary.width;
+    out.height = summary.height;
+    out.samplesPerPixel = summary.samplesPerPixel;
+    out.layout = summary.layout;
+    out.inverted = summary.inverted;
+    out.window = summary.window;
+    std::memcpy(out.formatText, summary.formatText, sizeof out.formatText);
+    out.formatText[kFormatTextLength - 1] = 0;
+    if (summary.frameBytes != out.FrameBytes()) return IMGERR_CORRUPT;
+    out.frame.resize(size_t(summary.frameBytes));
+    return ReadAll(fd, out.frame.data(), out.frame.size());
+}
+
+}  // namespace
+
+int32_t DecodeDicomIsolated(const uint8_t* data, size_t size, DecodedDicom& out)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return IMGERR_NO_MEMORY;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return IMGERR_NO_MEMORY;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        RunChild(fds[1], data, size);
+    }
+    close(fds[1]);
+    const int32_t error = ReceiveResult(fds[0], out);
+    close(fds[0]);
+    if (error != IMGERR_OK) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+}

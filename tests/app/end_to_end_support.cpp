@@ -1,0 +1,94 @@
+#include "end_to_end_support.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+Picture ReadPng(const fs::path& path)
+{
+    Picture p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
+    p.width = int(image.width);
+    p.height = int(image.height);
+    return p;
+}
+
+bool IsDark(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; }
+bool IsLight(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
+
+int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            count += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return count;
+}
+
+void EndToEnd::SetUp()
+{
+    // Short: the program's socket lives below it, and socket paths are short.
+    static int run = 0;
+    home_ = fs::temp_directory_path() / ("nimbalo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
+    fs::remove_all(home_);
+    for (const char* dir : {"config", "data", "run", "shots"}) fs::create_directories(home_ / dir);
+    fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+}
+
+void EndToEnd::TearDown() { fs::remove_all(home_); }
+
+std::string EndToEnd::Environment() const
+{
+    return "XDG_CONFIG_HOME='" + (home_ / "config").string() + "' XDG_DATA_HOME='" + (home_ / "data").string() +
+           "' XDG_RUNTIME_DIR='" + (home_ / "run").string() + "' ";
+}
+
+std::string EndToEnd::Program() const { return std::string(NIMBALO_BIN_DIR) + "/nimbalo"; }
+
+fs::path EndToEnd::Script(const std::string& text) const
+{
+    const fs::path path = home_ / "script.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+fs::path EndToEnd::Shot(const std::string& name) const { return home_ / "shots" / name; }
+
+std::string EndToEnd::RegistryText() const
+{
+    std::ifstream in(home_ / "config" / "nimbalo" / "registry.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path EndToEnd::DeviceFolder() const { return home_ / "data" / "nimbalo" / "device"; }
+
+bool EndToEnd::AppearsSoon(const fs::path& path)
+{
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists(path);
+}
+
+int EndToEnd::Run(const std::string& arguments, std::string* errorOutput) const
+{
+    const fs::path errors = home_ / "stderr.txt";
+    const std::string command =
+        Environment() + "timeout 60 '" + Program() + "' " + arguments + " 2>'" + errors.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    if (errorOutput) {
+        std::ifstream in(errors);
+        errorOutput->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

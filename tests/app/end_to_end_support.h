@@ -1,0 +1,54 @@
+// Running the real program head-less with scripted input, and reading its screenshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// A PNG as 8-bit RGB; empty when it cannot be read.
+Picture ReadPng(const fs::path& path);
+
+bool IsDark(Rgb c);
+bool IsLight(Rgb c);
+
+// How many pixels of a rectangle differ between two pictures.
+int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom);
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A private configuration, device and socket folder, so runs never meet the user's own.
+    std::string Environment() const;
+    std::string Program() const;
+    fs::path Script(const std::string& text) const;
+    fs::path Shot(const std::string& name) const;
+    // The settings as the program left them in its registry file.
+    std::string RegistryText() const;
+    fs::path DeviceFolder() const;
+    // Waits (up to 10 s) for a file a running program writes, such as a screenshot.
+    static bool AppearsSoon(const fs::path& path);
+    // Runs the program; returns its exit code (-1 when it could not be run).
+    int Run(const std::string& arguments, std::string* errorOutput = nullptr) const;
+
+    fs::path home_;
+};

@@ -1,0 +1,251 @@
+// The picture view in the real program: pictures opened at start compared with ImageMagick's
+// nearest-neighbour scaling of the same file, zoom, turns, full screen, stepping through a
+// folder, pages, and pictures that cannot be shown.
+#include "end_to_end_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The view lies between the task bar and the menu bar.
+constexpr int kViewTop = 26;
+constexpr int kViewHeight = 268;
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+// Where the picture is: everything inside `area` that is not the black background.
+Box FindPicture(const Picture& shot, Box area)
+{
+    Box box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!IsBlack(shot.At(x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
+
+// The share of reference pixels that the screenshot shows at their place or one pixel off.
+double Agreement(const Picture& shot, const Picture& reference, int left, int top)
+{
+    int agreeing = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int sx = left + x + dx, sy = top + y + dy;
+                    found = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height && Near(shot.At(sx, sy), reference.At(x, y));
+                }
+            agreeing += found;
+        }
+    return double(agreeing) / double(reference.width * reference.height);
+}
+
+int RedPixels(const Picture& shot, Box area)
+{
+    int red = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const Rgb c = shot.At(x, y);
+            red += c.r > 200 && c.g < 60 && c.b < 60;
+        }
+    return red;
+}
+
+class ViewEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        pictures_ = home_ / "pictures";
+        fs::create_directories(pictures_);
+    }
+
+    // A picture made by ImageMagick from `arguments`, in the format `format` ("BMP3:") or the
+    // one the name says.
+    fs::path Make(const std::string& name, const std::string& arguments, const std::string& format = "") const
+    {
+        const fs::path path = pictures_ / name;
+        const std::string command = "convert " + arguments + " '" + format + path.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+
+    // A photo-like test picture of 8 × 8 blocks of random colours, so that sampling a pixel
+    // to one side gives the same colour except at block edges.
+    fs::path Blocks(const std::string& name, int width, int height) const
+    {
+        return Make(name, "-seed 7 -size " + std::to_string(width / 8) + "x" + std::to_string(height / 8) +
+                              " xc:gray +noise Random -scale 800% -type TrueColor",
+                    "BMP3:");
+    }
+
+    // ImageMagick's nearest-neighbour scaling of `source` to the size of `box`, after `operations`.
+    Picture Reference(const fs::path& source, const std::string& operations, Box box) const
+    {
+        const fs::path out = home_ / "reference.png";
+        const std::string command = "convert '" + source.string() + "' " + operations + " -filter point -resize " +
+                                    std::to_string(box.Width()) + "x" + std::to_string(box.Height()) + "! '" +
+                                    out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return ReadPng(out);
+    }
+
+    int RunScript(const std::string& steps, const fs::path& picture)
+    {
+        const fs::path script = Script(steps + "quit\n");
+        return Run("--headless --script '" + script.string() + "' '" + picture.string() + "'");
+    }
+
+    std::string ShotStep(const std::string& name) const { return "idle\nshot " + Shot(name).string() + "\n"; }
+
+    fs::path pictures_;
+};
+
+const Box kView{0, kViewTop, 240, kViewTop + kViewHeight};
+
+TEST_F(ViewEndToEnd, APictureOpenedAtStartIsScaledLikeImageMagicksNearestNeighbour)
+{
+    const fs::path photo = Blocks("photo.bmp", 640, 480);
+    ASSERT_EQ(RunScript(ShotStep("fit.png") + "command 17012\n" + ShotStep("zoom100.png") + "command 17007\ncommand 17016\n" +
+                            ShotStep("turned.png"),
+                        photo),
+              0);
+
+    // Fitted: 640 × 480 at 0.375 is 240 × 180, centred in the 240 × 268 view.
+    const Picture fit = ReadPng(Shot("fit.png"));
+    ASSERT_EQ(fit.width, 240);
+    const Box fitted = FindPicture(fit, kView);
+    EXPECT_NEAR(fitted.left, 0, 1);
+    EXPECT_NEAR(fitted.top, kViewTop + 44, 1);
+    EXPECT_NEAR(fitted.Width(), 240, 1);
+    EXPECT_NEAR(fitted.Height(), 180, 1);
+    EXPECT_GT(Agreement(fit, Reference(photo, "", fitted), fitted.left, fitted.top), 0.99);
+
+    // 100 %: the centre of the picture stays in the centre, one picture pixel per screen pixel.
+    const Picture full = ReadPng(Shot("zoom100.png"));
+    const Box whole{0, 0, 240, kViewHeight};
+    const Picture crop = Reference(photo, "-crop 240x268+200+106 +repage", whole);
+    EXPECT_GT(Agreement(full, crop, 0, kViewTop), 0.99);
+
+    // Turned +90 (counter-clockwise) and fitted: 480 × 640 shown about 201 × 268.
+    const Picture turned = ReadPng(Shot("turned.png"));
+    const Box box = FindPicture(turned, kView);
+    EXPECT_NEAR(box.Width(), 201, 1);
+    EXPECT_NEAR(box.Height(), 268, 1);
+    EXPECT_NEAR(box.left, 19, 1);
+    EXPECT_GT(Agreement(turned, Reference(photo, "-rotate -90", box), box.left, box.top), 0.99);
+}
+
+TEST_F(ViewEndToEnd, ReturnGivesTheWholeScreenToThePicture)
+{
+    const fs::path photo = Blocks("portrait.bmp", 480, 640);
+    ASSERT_EQ(RunScript(ShotStep("normal.png") + "key Return\n" + ShotStep("full.png") + "key Return\n" + ShotStep("back.png"),
+                        photo),
+              0);
+    const Picture full = ReadPng(Shot("full.png"));
+    ASSERT_EQ(full.height, 320);
+    const Box box = FindPicture(full, Box{0, 0, 240, 320});
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.Width(), 240);
+    EXPECT_EQ(box.Height(), 320) << "no task bar, no menu bar";
+    EXPECT_GT(Agreement(full, Reference(photo, "", Box{0, 0, 240, 320}), 0, 0), 0.99);
+    // And back: the bars return and the picture refits.
+    const Picture normal = ReadPng(Shot("normal.png")), back = ReadPng(Shot("back.png"));
+    EXPECT_EQ(Differences(normal, back, 0, kViewTop, 240, 320), 0);
+}
+
+TEST_F(ViewEndToEnd, LeftAndRightStepThroughTheFolderAndStopAtItsEnds)
+{
+    Make("a.bmp", "-size 120x90 xc:'rgb(220,30,30)'");
+    const fs::path middle = Make("b.bmp", "-size 120x90 xc:'rgb(30,220,30)'");
+    Make("c.bmp", "-size 120x90 xc:'rgb(30,30,220)'");
+    ASSERT_EQ(RunScript(ShotStep("b.png") + "key Right\n" + ShotStep("c.png") + "key Right\n" + ShotStep("c-again.png") +
+                            "key Left\nkey Left\n" + ShotStep("a.png") + "key Up\n" + ShotStep("a-again.png"),
+                        middle),
+              0);
+    const auto centre = [&](const char* name) { return ReadPng(Shot(name)).At(120, 160); };
+    EXPECT_GT(centre("b.png").g, 200);
+    EXPECT_GT(centre("c.png").b, 200);
+    EXPECT_GT(centre("a.png").r, 200);
+    // Past either end nothing changes, not even the title.
+    EXPECT_EQ(Differences(ReadPng(Shot("c.png")), ReadPng(Shot("c-again.png")), 0, 0, 180, 320), 0);
+    EXPECT_EQ(Differences(ReadPng(Shot("a.png")), ReadPng(Shot("a-again.png")), 0, 0, 180, 320), 0);
+}
+
+TEST_F(ViewEndToEnd, APictureThatFailsShowsItsMessageAndTheProgramGoesOn)
+{
+    const fs::path bad = pictures_ / "a-broken.bmp";
+    std::ofstream(bad, std::ios::binary) << "BM this is not a picture at all";
+    // A header that claims 30,000 × 30,000 pixels in a file of a few bytes.
+    const fs::path huge = pictures_ / "b-huge.bmp";
+    const unsigned char header[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                    0x30, 0x75, 0, 0, 0x30, 0x75, 0, 0, 1, 0, 24, 0};
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    Make("c-good.bmp", "-size 120x90 xc:'rgb(30,30,220)'");
+    ASSERT_EQ(RunScript(ShotStep("broken.png") + "key Right\n" + ShotStep("huge.png") + "key Right\n" + ShotStep("good.png"),
+                        bad),
+              0);
+    EXPECT_GT(RedPixels(ReadPng(Shot("broken.png")), kView), 40) << "the error message in red";
+    EXPECT_GT(RedPixels(ReadPng(Shot("huge.png")), kView), 40);
+    EXPECT_GT(ReadPng(Shot("good.png")).At(120, 160).b, 200);
+}
+
+TEST_F(ViewEndToEnd, SixtyZoomsInAndOutBringThePictureBack)
+{
+    const fs::path photo = Blocks("photo.bmp", 640, 480);
+    std::string steps;
+    for (int i = 0; i < 60; ++i) steps += "command 17008\n";
+    steps += ShotStep("in.png");
+    for (int i = 0; i < 60; ++i) steps += "command 17009\n";
+    steps += ShotStep("out.png");
+    ASSERT_EQ(RunScript(steps, photo), 0);
+    const Box in = FindPicture(ReadPng(Shot("in.png")), kView);
+    EXPECT_EQ(in.Width(), 240) << "zoomed in, the picture covers the view";
+    const Box out = FindPicture(ReadPng(Shot("out.png")), kView);
+    // 0.85 × 1.15 a step: the picture comes back a quarter of its fitted size.
+    EXPECT_NEAR(out.Width(), 240 * 0.254, 3);
+}
+
+TEST_F(ViewEndToEnd, PagesOfAMultiPageTiff)
+{
+    Make("one.bmp", "-size 200x150 xc:'rgb(220,30,30)'");
+    Make("two.bmp", "-size 200x150 xc:'rgb(30,30,220)'");
+    const fs::path pages = Make("pages.tif", "'" + (pictures_ / "one.bmp").string() + "' '" + (pictures_ / "two.bmp").string() + "'");
+    fs::remove(pictures_ / "one.bmp");
+    fs::remove(pictures_ / "two.bmp");
+    ASSERT_EQ(RunScript(ShotStep("first.png") + "command 17045\n" + ShotStep("second.png") + "command 17044\n" +
+                            ShotStep("again.png"),
+                        pages),
+              0);
+    EXPECT_GT(ReadPng(Shot("first.png")).At(120, 160).r, 200);
+    EXPECT_GT(ReadPng(Shot("second.png")).At(120, 160).b, 200);
+    EXPECT_GT(ReadPng(Shot("again.png")).At(120, 160).r, 200);
+}
+
+TEST_F(ViewEndToEnd, HoldingThePenOpensTheImageMenu)
+{
+    const fs::path photo = Blocks("photo.bmp", 640, 480);
+    ASSERT_EQ(RunScript(ShotStep("before.png") + "hold 60 100 600\n" + ShotStep("menu.png") + "key Escape\n", photo), 0);
+    const Picture before = ReadPng(Shot("before.png")), menu = ReadPng(Shot("menu.png"));
+    EXPECT_GT(Differences(before, menu, 0, kViewTop, 240, kViewTop + kViewHeight), 3000);
+}
+
+}  // namespace
