@@ -87,14 +87,6 @@ void BuiltinAbortLoading() { RequestAbort(); }
 
 }  // namespace
 
-void ApplyWindowLevelOnce(DibImage& image)
-{
-    WindowLevelState* state = image.windowLevel;
-    if (!state || state->applied || state->raw || !image.bits) return;
-    ApplyWindowLevel(*state, image.bits, image.header->bmiHeader.biSizeImage, ImageBitsPerPixel(image));
-    state->applied = 1;
-}
-
 const FormatRow* BuiltinFormatRows() { return Rows(); }
 
 CodecEntry* BuiltinCodecEntry()

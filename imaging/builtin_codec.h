@@ -13,7 +13,3 @@ CodecEntry* BuiltinCodecEntry();
 
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).
 ImageReader* CreateBuiltinReader(int row);
-
-// Applies the image's window/level settings to freshly decoded pixels (not to raw data), and
-// marks them applied.
-void ApplyWindowLevelOnce(DibImage& image);

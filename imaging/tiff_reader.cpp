@@ -2,11 +2,11 @@
 // image file (never memory-mapped), strips are decoded whole and turned into DIB rows, and the
 // pages of a multi-page file become the image's frames.
 #include "adjust/window_level_state.h"
-#include "imaging/builtin_codec.h"
 #include "imaging/builtin_readers.h"
 #include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
 #include "imaging/image_reader.h"
+#include "imaging/reader_load.h"
 
 #include <tiffio.h>
 
