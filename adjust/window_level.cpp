@@ -1,6 +1,7 @@
 #include "adjust/window_level.h"
 
 #include "adjust/false_colour_palette.h"
+#include "adjust/luminance.h"
 
 #include <cmath>
 #include <cstdint>
@@ -76,7 +77,7 @@ void ConvertPaletteForFalseColour(WindowLevelState& state, const RGBQUAD* suppli
     for (int j = 0; j < 256; ++j) {
         if (j < count) {
             const RGBQUAD& e = supplied[j];
-            state.valueTable[j] = uint8_t(int(0.587 * e.rgbGreen + 0.299 * e.rgbRed + 0.114 * e.rgbBlue));
+            state.valueTable[j] = Luminance(e.rgbRed, e.rgbGreen, e.rgbBlue);
         } else {
             state.valueTable[j] = uint8_t(j);
         }
