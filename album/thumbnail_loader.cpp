@@ -1,6 +1,7 @@
 #include "album/thumbnail_loader.h"
 
 #include "adjust/window_level_state.h"
+#include "album/landscape_mode.h"
 #include "album/loader_messages.h"
 #include "imaging/codec_registry.h"
 #include "imaging/codec_state.h"
@@ -48,7 +49,6 @@ struct ThumbnailLoader::Request {
     uint64_t serial = 0;
     int index = -1;
     std::u16string path;
-    uint32_t viewFlags = 0;
     bool hasThumbnail = false;
     LoadState stateBefore = LOAD_NONE;
     int32_t errorBefore = 0;
@@ -64,10 +64,6 @@ struct ThumbnailLoader::Result {
     int32_t width = 0;
     int32_t height = 0;
     uint8_t bitsPerPixel = 0;
-    bool firstView = false;  // the view state below replaces the one of a never-shown entry
-    uint32_t viewFlags = 0;
-    float zoom = 1.0f;
-    int32_t rotation = 0;
 };
 
 ThumbnailLoader::ThumbnailLoader(ImageList& list, CodecRegistry& codecs) : list_(list), codecs_(codecs) {}
@@ -213,7 +209,6 @@ bool ThumbnailLoader::LoadEntry(int index)
         request.serial = entry->Serial();
         request.index = index;
         request.path = list_.FullPath(index);
-        request.viewFlags = entry->viewFlags;
         request.hasThumbnail = bool(entry->thumbnail);
         request.stateBefore = entry->loadState;
         request.errorBefore = entry->loadError;
@@ -276,13 +271,6 @@ ThumbnailLoader::Result ThumbnailLoader::Decode(const Request& request, CachedIm
     const LoaderOptions& options = request.options;
     if (options.iPaqOptimization) Dither12(codecs_, *image);
     Result result;
-    if (request.viewFlags == VIEW_NOT_INITIALISED) {
-        result.firstView = true;
-        result.zoom = 1.0f;
-        result.viewFlags = options.autoZoomToFit ? VIEW_FIT : 0;
-        if (options.landscapeMode == 1) result.rotation = 90;
-        if (options.landscapeMode == 2) result.viewFlags |= VIEW_AUTO_ROTATE;
-    }
     if (!request.hasThumbnail) {
         const DibImage& dib = image->image;
         result.width = ImageWidth(dib);
@@ -317,11 +305,10 @@ LoadState ThumbnailLoader::WriteBack(const Request& request, Result& result)
         entry.bitsPerPixel = result.bitsPerPixel;
     }
     entry.formatDetail = result.formatDetail;
-    if (result.firstView && entry.viewFlags == VIEW_NOT_INITIALISED) {
-        entry.viewFlags = result.viewFlags;
-        entry.zoom = result.zoom;
-        entry.rotation = result.rotation;
-    }
+    // A picture never shown takes the Options' view state; one the user has shaped meanwhile
+    // keeps what the user did.
+    if (entry.viewFlags == VIEW_NOT_INITIALISED)
+        ApplyLandscapeMode(entry, request.options.landscapeMode, request.options.autoZoomToFit);
     if (request.options.notCacheImage && index != list_.currentIndex) return LOAD_NONE;
     entry.image = std::move(result.image);
     KeepCacheInBudget(index, MemoryEstimate(entry));

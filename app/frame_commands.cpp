@@ -3,7 +3,7 @@
 // rows of the table; a command without a row is greyed in every menu and does nothing.
 #include "app/main_frame.h"
 #include "app/private_messages.h"
-#include "view/landscape.h"
+#include "album/landscape_mode.h"
 #include "framework/show_help.h"
 #include "platform/fs/file_api.h"
 #include "platform/shell/shell.h"
