@@ -68,6 +68,8 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
         {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
+        {ID_CONTRAST_BRIGHTNESS, ID_CONTRAST_BRIGHTNESS, &MainFrame::CommandContrastBrightness},
+        {ID_WINDOW_LEVEL, ID_WINDOW_LEVEL, &MainFrame::CommandAdjustColors},
     };
     return table;
 }
