@@ -60,7 +60,8 @@ DialogTemplate ContrastBrightnessDialog()
 
 // "Adjust Colors...": Auto, OK and Close beside the title, the canvas with the two preview squares
 // and the histogram, the window width and level track bars with their values, and the palette,
-// Negative and Original along the bottom.
+// Negative and Original along the bottom. The W track bar comes first, so it has the focus and
+// the keys move it at once; Tab goes on in the order of the rows.
 DialogTemplate AdjustColorsDialog()
 {
     constexpr DWORD kChild = WS_VISIBLE;
@@ -68,10 +69,6 @@ DialogTemplate AdjustColorsDialog()
     constexpr DWORD kValue = kChild | WS_BORDER | ES_READONLY | ES_RIGHT;
     return {IDD_ADJUST_COLORS, WS_POPUP | DS_SETFONT, 0, 0, 160, 153, u"Adjust Colors...", u"MS Sans Serif", 8,
             {
-                {WC_STATIC, u"Adjust Colors...", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 1, 2, 63, 10},
-                {WC_BUTTON, u"Auto", 8818, kChild | WS_TABSTOP | BS_PUSHBUTTON, 65, 1, 23, 12},
-                {WC_BUTTON, u"&OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 1, 29, 12},
-                {WC_BUTTON, u"&Close", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 121, 1, 37, 12},
                 {WC_STATIC, u"Histogram", 8813, kChild | SS_OWNERDRAW, 1, 14, 155, 98},
                 {WC_STATIC, u"W:", 0, kChild | SS_LEFTNOWORDWRAP, 2, 115, 11, 8},
                 {TRACKBAR_CLASS, u"", 17514, kSlider, 13, 113, 113, 12},
@@ -82,6 +79,10 @@ DialogTemplate AdjustColorsDialog()
                 {WC_COMBOBOX, u"", 8816, kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 1, 139, 56, 80},
                 {WC_BUTTON, u"&Negative", 8815, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 58, 140, 46, 10},
                 {WC_BUTTON, u"Original", 8814, kChild | WS_TABSTOP | BS_PUSHBUTTON, 106, 139, 52, 12},
+                {WC_STATIC, u"Adjust Colors...", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 1, 2, 63, 10},
+                {WC_BUTTON, u"Auto", 8818, kChild | WS_TABSTOP | BS_PUSHBUTTON, 65, 1, 23, 12},
+                {WC_BUTTON, u"&OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 1, 29, 12},
+                {WC_BUTTON, u"&Close", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 121, 1, 37, 12},
             }};
 }
 
