@@ -65,7 +65,9 @@ BOOL AdjustColorsDlg::OnInitDialog()
     }
     ShowChoice();
     Redraw();
-    return TRUE;
+    // The keys move the window width at once.
+    SetFocus(GetDlgItem(window_, kWidthSlider));
+    return FALSE;
 }
 
 void AdjustColorsDlg::SetUpControls()

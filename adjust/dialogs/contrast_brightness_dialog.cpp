@@ -43,7 +43,9 @@ BOOL ContrastBrightnessDlg::OnInitDialog()
         hasPicture_ = DrawCentreSquare(canvas_, image_, kSquareInset, kSquareInset);
     }
     UpdatePreview();
-    return TRUE;
+    // The keys move the contrast at once.
+    SetFocus(GetDlgItem(window_, kContrastSlider));
+    return FALSE;
 }
 
 void ContrastBrightnessDlg::SetSlider(int id, int value)
