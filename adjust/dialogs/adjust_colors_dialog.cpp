@@ -1,6 +1,7 @@
 #include "adjust/dialogs/adjust_colors_dialog.h"
 
 #include "adjust/dialogs/histogram_chart.h"
+#include "adjust/dialogs/canvas_control.h"
 #include "adjust/dialogs/preview_square.h"
 #include "adjust/false_colour_palette.h"
 #include "framework/full_screen_dialog.h"
@@ -174,17 +175,9 @@ void AdjustColorsDlg::Redraw()
         chart.palette = eightBit_ ? palette_ : nullptr;
         DrawHistogramChart(canvas_, chart);
     }
-    HWND control = GetDlgItem(window_, kCanvas);
-    InvalidateRect(control, nullptr, FALSE);
-    UpdateWindow(control);
+    RepaintNow(GetDlgItem(window_, kCanvas));
 }
 
-void AdjustColorsDlg::PaintCanvas(const DRAWITEMSTRUCT& item)
-{
-    if (!canvas_.Exists()) return;
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right - item.rcItem.left,
-           item.rcItem.bottom - item.rcItem.top, canvas_.MemoryDC(), 0, 0, SRCCOPY);
-}
 
 BOOL AdjustColorsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -210,7 +203,7 @@ LRESULT AdjustColorsDlg::WindowProcedure(UINT message, WPARAM wParam, LPARAM lPa
         OnSlider(reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_DRAWITEM:
-        if (wParam == kCanvas) PaintCanvas(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (wParam == kCanvas) PaintCanvasControl(canvas_, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     default:
         break;

@@ -35,7 +35,6 @@ private:
     void Redraw();
     void DrawCaptions();
     void DrawPreview(const std::array<BYTE, 256>& levels);
-    void PaintCanvas(const DRAWITEMSTRUCT& item);
 
     const DibImage& image_;
     WindowLevelState state_;

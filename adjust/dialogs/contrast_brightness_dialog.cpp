@@ -1,5 +1,6 @@
 #include "adjust/dialogs/contrast_brightness_dialog.h"
 
+#include "adjust/dialogs/canvas_control.h"
 #include "adjust/dialogs/preview_square.h"
 #include "framework/full_screen_dialog.h"
 #include "platform/controls/controls.h"
@@ -81,17 +82,9 @@ void ContrastBrightnessDlg::UpdatePreview()
         const DisplayLookup table = ContrastBrightnessLookup(values_);
         CopySquareThrough(canvas_, kSquareInset, kSquareInset, kAdjustedOffset, [&table](BYTE v) { return table[v]; });
     }
-    HWND preview = GetDlgItem(window_, kPreview);
-    InvalidateRect(preview, nullptr, FALSE);
-    UpdateWindow(preview);
+    RepaintNow(GetDlgItem(window_, kPreview));
 }
 
-void ContrastBrightnessDlg::PaintPreview(const DRAWITEMSTRUCT& item)
-{
-    if (!canvas_.Exists()) return;
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right - item.rcItem.left,
-           item.rcItem.bottom - item.rcItem.top, canvas_.MemoryDC(), 0, 0, SRCCOPY);
-}
 
 BOOL ContrastBrightnessDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -119,7 +112,7 @@ LRESULT ContrastBrightnessDlg::WindowProcedure(UINT message, WPARAM wParam, LPAR
         OnSlider(reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_DRAWITEM:
-        if (wParam == kPreview) PaintPreview(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (wParam == kPreview) PaintCanvasControl(canvas_, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     default:
         break;

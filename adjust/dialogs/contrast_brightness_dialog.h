@@ -26,7 +26,6 @@ private:
     void OnSlider(HWND slider);
     void ShowValues();
     void UpdatePreview();
-    void PaintPreview(const DRAWITEMSTRUCT& item);
 
     const DibImage& image_;
     ContrastBrightness values_;

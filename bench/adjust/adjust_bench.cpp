@@ -6,33 +6,18 @@
 #include "adjust/dialogs/adjust_colors_dialog.h"
 #include "adjust/dialogs/contrast_brightness_dialog.h"
 #include "adjust/dialogs/histogram.h"
+#include "bench/median_time.h"
 #include "platform/display/screen.h"
 #include "resources/program_resources.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MedianMicroseconds(int repeats, const std::function<void(int)>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        run(i);
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
 
 // Grey levels in smooth fields with some grain, as a scan would have.
 DibImage MakePicture(int depth, int width, int height)
