@@ -97,6 +97,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         OpenDialog(),
         ContrastBrightnessDialog(),
         AdjustColorsDialog(),
+        ReorderDialogTemplate(),
     };
     return dialogs;
 }
