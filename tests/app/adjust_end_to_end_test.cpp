@@ -18,7 +18,7 @@ constexpr int kStripeX[4] = {30, 90, 150, 210};
 constexpr int kMiddleY = kViewTop + 134;
 
 // The screen has 5-6-5 pixels: a channel is known to within its lost low bits.
-bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 8; }
+bool NearOnScreen(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 8; }
 
 std::string Describe(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
@@ -88,7 +88,7 @@ protected:
         const Picture picture = ReadPng(Shot(shot));
         ASSERT_EQ(picture.width, 240) << shot;
         for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(Near(picture.At(kStripeX[i], kMiddleY), expected[i]))
+            EXPECT_TRUE(NearOnScreen(picture.At(kStripeX[i], kMiddleY), expected[i]))
                 << shot << " stripe " << i << ": " << Describe(picture.At(kStripeX[i], kMiddleY)) << " expected "
                 << Describe(expected[i]);
     }
@@ -134,15 +134,15 @@ TEST_F(AdjustEndToEnd, ContrastAndBrightnessChangeTheViewOnlyOnOkAndOriginalTake
                         flat),
               0);
     const Rgb before = At("before.png", 120, kMiddleY);
-    ASSERT_TRUE(Near(before, kFlat)) << Describe(before);
+    ASSERT_TRUE(NearOnScreen(before, kFlat)) << Describe(before);
     // The dialog: the picture on the left as it is, on the right with contrast 30.
     const Picture dialogShot = ReadPng(Shot("dialog.png"));
-    EXPECT_TRUE(Near(dialogShot.At(60, 180), kFlat)) << Describe(dialogShot.At(60, 180));
-    EXPECT_TRUE(Near(dialogShot.At(180, 180), AdjustedFlat(30, 0))) << Describe(dialogShot.At(180, 180));
+    EXPECT_TRUE(NearOnScreen(dialogShot.At(60, 180), kFlat)) << Describe(dialogShot.At(60, 180));
+    EXPECT_TRUE(NearOnScreen(dialogShot.At(180, 180), AdjustedFlat(30, 0))) << Describe(dialogShot.At(180, 180));
     EXPECT_EQ(Differences(ReadPng(Shot("before.png")), ReadPng(Shot("cancelled.png")), 0, kViewTop, 240, 294), 0);
     const Rgb adjusted = At("adjusted.png", 120, kMiddleY);
-    EXPECT_TRUE(Near(adjusted, AdjustedFlat(20, -10))) << Describe(adjusted) << " expected " << Describe(AdjustedFlat(20, -10));
-    EXPECT_FALSE(Near(adjusted, kFlat));
+    EXPECT_TRUE(NearOnScreen(adjusted, AdjustedFlat(20, -10))) << Describe(adjusted) << " expected " << Describe(AdjustedFlat(20, -10));
+    EXPECT_FALSE(NearOnScreen(adjusted, kFlat));
     EXPECT_EQ(Differences(ReadPng(Shot("before.png")), ReadPng(Shot("original.png")), 0, kViewTop, 240, 294), 0);
 }
 
@@ -155,9 +155,9 @@ TEST_F(AdjustEndToEnd, AnotherPictureIsShownUnadjusted)
                             ShotStep("back.png"),
                         first),
               0);
-    EXPECT_TRUE(Near(At("brighter.png", 120, kMiddleY), AdjustedFlat(0, 20)));
-    EXPECT_TRUE(Near(At("next.png", 120, kMiddleY), kFlat)) << Describe(At("next.png", 120, kMiddleY));
-    EXPECT_TRUE(Near(At("back.png", 120, kMiddleY), kFlat)) << Describe(At("back.png", 120, kMiddleY));
+    EXPECT_TRUE(NearOnScreen(At("brighter.png", 120, kMiddleY), AdjustedFlat(0, 20)));
+    EXPECT_TRUE(NearOnScreen(At("next.png", 120, kMiddleY), kFlat)) << Describe(At("next.png", 120, kMiddleY));
+    EXPECT_TRUE(NearOnScreen(At("back.png", 120, kMiddleY), kFlat)) << Describe(At("back.png", 120, kMiddleY));
 }
 
 // The W track bar has the focus; Home takes it to 0 and each Right one step on; Tab goes on to L.
@@ -184,9 +184,9 @@ TEST_F(AdjustEndToEnd, AdjustColorsWindowsNegativeAutoOriginalAndClose)
 
     // The dialog's canvas: the stripes as stored on the left, windowed on the right.
     const Picture shot = ReadPng(Shot("dialog.png"));
-    EXPECT_TRUE(Near(shot.At(12, 120), Rgb{50, 50, 50})) << Describe(shot.At(12, 120));
-    EXPECT_TRUE(Near(shot.At(128, 120), Rgb{0, 0, 0})) << Describe(shot.At(128, 120));
-    EXPECT_TRUE(Near(shot.At(218, 120), Rgb{255, 255, 255})) << Describe(shot.At(218, 120));
+    EXPECT_TRUE(NearOnScreen(shot.At(12, 120), Rgb{50, 50, 50})) << Describe(shot.At(12, 120));
+    EXPECT_TRUE(NearOnScreen(shot.At(128, 120), Rgb{0, 0, 0})) << Describe(shot.At(128, 120));
+    EXPECT_TRUE(NearOnScreen(shot.At(218, 120), Rgb{255, 255, 255})) << Describe(shot.At(218, 120));
 }
 
 TEST_F(AdjustEndToEnd, APaletteChosenInAdjustColorsColoursThePicture)
