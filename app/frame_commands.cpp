@@ -5,6 +5,7 @@
 #include "app/private_messages.h"
 #include "view/landscape.h"
 #include "framework/show_help.h"
+#include "utils/system_info_dialog.h"
 #include "platform/fs/file_api.h"
 #include "platform/shell/shell.h"
 
@@ -68,6 +69,9 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
         {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
+        {ID_SAVE_SCREENSHOT, ID_SAVE_SCREENSHOT, &MainFrame::CommandSaveScreenshot},
+        {ID_SAVE_CURRENT_VIEW, ID_SAVE_CURRENT_VIEW, &MainFrame::CommandSaveCurrentView},
+        {ID_SYSTEM_INFO, ID_SYSTEM_INFO, &MainFrame::CommandSystemInfo},
     };
     return table;
 }
@@ -106,6 +110,8 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM)
 void MainFrame::CommandExit(UINT) { DestroyWindow(window_); }
 
 void MainFrame::CommandHelp(UINT) { ShowHelp(window_, kHelpDocument, nullptr); }
+
+void MainFrame::CommandSystemInfo(UINT) { ShowSystemInfo(window_); }
 
 void MainFrame::CommandFullScreen(UINT id)
 {

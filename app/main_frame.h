@@ -82,6 +82,7 @@ private:
     // frame_commands.cpp: the command table's handlers
     void CommandExit(UINT id);
     void CommandHelp(UINT id);
+    void CommandSystemInfo(UINT id);
     void CommandFullScreen(UINT id);
     void CommandNavigate(UINT id);
     void CommandZoom(UINT id);
@@ -90,6 +91,10 @@ private:
     void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
+    // frame_saving.cpp: screenshots and the current view
+    void CommandSaveScreenshot(UINT id);
+    void CommandSaveCurrentView(UINT id);
+    void OnHotKey(int id);
     // frame_command_state.cpp
     bool IsCommandBuilt(UINT id) const;
     int CommandRule(UINT id) const;

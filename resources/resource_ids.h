@@ -25,6 +25,7 @@ constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-scre
 // Dialog templates.
 constexpr UINT IDD_OPEN = 600;                     // the open-file browser
 constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
+constexpr UINT IDD_SYSTEM_INFO = 608;              // the device's name, system, memory, card, battery
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;
