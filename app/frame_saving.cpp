@@ -28,7 +28,7 @@ void MainFrame::CommandSaveCurrentView(UINT)
         if (entry && view_.HasImage()) {
             const DibImage& image = entry->image->image;
             const RECT stored = StoredRectangle(view_.Source(), entry->rotation, SIZE{ImageWidth(image), ImageHeight(image)});
-            TakeViewPart(image, stored, entry->Path(), part);
+            TakeViewPart(image, stored, list_.FullPath(list_.currentIndex), part);
         }
     }
     SaveViewPart(instance_, window_, part);

@@ -2,7 +2,6 @@
 
 #include "platform/fs/file_api.h"
 #include "platform/system/kernel_object.h"
-#include "platform/system/last_error.h"
 #include "platform/system/wide_format.h"
 
 std::u16string UniqueFileName(std::u16string_view pattern)
@@ -16,8 +15,8 @@ std::u16string UniqueFileName(std::u16string_view pattern)
             CloseHandle(file);
             return name;
         }
-        const LONG error = LONG(GetLastError());
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return {};
+        // Taken (by a file or a folder): the next number. Anything else stops the search.
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,40 @@ int Differences(const Picture& a, const Picture& b, int left, int top, int right
             count += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return count;
+}
+
+bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+Box FindPicture(const Picture& shot, Box area)
+{
+    Box box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!IsBlack(shot.At(x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
+
+double Agreement(const Picture& shot, const Picture& reference, int left, int top)
+{
+    int agreeing = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int sx = left + x + dx, sy = top + y + dy;
+                    found = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height && Near(shot.At(sx, sy), reference.At(x, y));
+                }
+            agreeing += found;
+        }
+    return double(agreeing) / double(reference.width * reference.height);
 }
 
 void EndToEnd::SetUp()

@@ -32,6 +32,20 @@ bool IsLight(Rgb c);
 // How many pixels of a rectangle differ between two pictures.
 int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom);
 
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+bool IsBlack(Rgb c);
+// Where the picture is: everything inside `area` that is not the black background.
+Box FindPicture(const Picture& shot, Box area);
+// Each channel within 8 of the other's.
+bool Near(Rgb a, Rgb b);
+// The share of reference pixels that the screenshot shows at their place or one pixel off.
+double Agreement(const Picture& shot, const Picture& reference, int left, int top);
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override;
