@@ -72,6 +72,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_SAVE_SCREENSHOT, ID_SAVE_SCREENSHOT, &MainFrame::CommandSaveScreenshot},
         {ID_SAVE_CURRENT_VIEW, ID_SAVE_CURRENT_VIEW, &MainFrame::CommandSaveCurrentView},
         {ID_SYSTEM_INFO, ID_SYSTEM_INFO, &MainFrame::CommandSystemInfo},
+        {ID_VGA_MARGI, ID_VGA_HANDHELD_DISPLAY, &MainFrame::CommandVgaOutput},
     };
     return table;
 }

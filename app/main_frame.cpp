@@ -106,6 +106,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
 void MainFrame::OnDestroy()
 {
     loader_.Stop();
+    view_.External().ReleaseAll();
     view_.SetEntry(nullptr, false);
     list_.Clear();
     SaveAllSettings();

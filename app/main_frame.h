@@ -95,6 +95,8 @@ private:
     void CommandSaveScreenshot(UINT id);
     void CommandSaveCurrentView(UINT id);
     void OnHotKey(int id);
+    // frame_external_output.cpp
+    void CommandVgaOutput(UINT id);
     // frame_command_state.cpp
     bool IsCommandBuilt(UINT id) const;
     int CommandRule(UINT id) const;
@@ -136,6 +138,9 @@ private:
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
     std::u16string lastBrowsePath_;  // where the Open and Add browser starts
+    // Whether the handheld keeps showing clips drawn straight to the display while a VGA
+    // monitor is open ("Enable PocketPC display").
+    bool handheldDisplayEnabled_ = false;
 };
 
 // The program's application: its idle handler keeps the tool bar in step, and pen moves that go

@@ -4,6 +4,8 @@
 
 #include "platform/win_types.h"
 
+#include <string>
+
 // Takes the desktop events that are already waiting and turns them into input.
 void PollDisplayEvents();
 // Blocks until an event, a wake-up or `timeoutMs` (negative: no limit). Scripted input runs
@@ -19,6 +21,9 @@ public:
     virtual void Wait(int timeoutMs) = 0;
     virtual void Wake() = 0;
     virtual void Raise() {}
+    // An external monitor's picture (blue, green, red, rows from the top); a back end without
+    // a desktop shows nothing.
+    virtual void PresentExternal(const std::string&, const uint8_t*, int, int, int) {}
 };
 
 DisplayBackend* CreateSdlBackend(int width, int height, int scale, const char** failure);
