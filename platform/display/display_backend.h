@@ -4,6 +4,7 @@
 
 #include "platform/win_types.h"
 
+#include <optional>
 #include <string>
 
 // Takes the desktop events that are already waiting and turns them into input.
@@ -24,6 +25,9 @@ public:
     // An external monitor's picture (blue, green, red, rows from the top); a back end without
     // a desktop shows nothing.
     virtual void PresentExternal(const std::string&, const uint8_t*, int, int, int) {}
+    // The desktop's clipboard, for back ends that have one.
+    virtual bool SetClipboardText(const std::string&) { return false; }
+    virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
 };
 
 DisplayBackend* CreateSdlBackend(int width, int height, int scale, const char** failure);

@@ -36,17 +36,6 @@ struct ClipCase {
 
 // ffmpeg stores Apple Video at 24 bits per pixel; the format's own depth is 16, and the
 // program decodes only that, so the test gives the clip its proper depth.
-void SetQuickTimeDepth16(const std::string& path, const char* fourcc)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t stsd = bytes.find("stsd");
-    const size_t entry = bytes.find(fourcc, stsd);
-    ASSERT_NE(entry, std::string::npos);
-    file.seekp(std::streamoff(entry + 78));
-    file.write("\x00\x10", 2);
-}
-
 std::vector<uint8_t> DecodeAll(const std::string& path, bool bgr24, std::vector<std::vector<uint8_t>>& frames)
 {
     ClipReader reader;
@@ -146,8 +135,6 @@ TEST_P(ClipDecodeTest, FramesMatchFfmpegInBothLayouts)
     const ClipCase& c = GetParam();
     const std::string path = MakeClip(c.file, c.width, c.height, 4, c.encode);
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << c.file;
-    if (std::string(c.encode).find("rpza") != std::string::npos)
-        SetQuickTimeDepth16(path, "rpza");
 
     const auto reference = ReferenceFrames(path, ReferenceFormat(c.reference), ReferenceFrameBytes(c));
     std::vector<std::vector<uint8_t>> stills, playback;
@@ -175,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"cinepak.avi", 64, 48, "-c:v cinepak", Reference::Rgb24Exact, 0},
         ClipCase{"cinepak.mov", 96, 64, "-c:v cinepak", Reference::Rgb24Exact, 0},
         ClipCase{"msvideo1.avi", 64, 48, "-c:v msvideo1 -vtag CRAM", Reference::Rgb555Exact, 0},
+        // ffmpeg's muxer declares Apple Video as 24 bits deep; its data are 15-bit whatever it says.
         ClipCase{"rpza.mov", 64, 48, "-c:v rpza", Reference::Rgb555Near, 0},
+        ClipCase{"rpza_qcif.mov", 176, 144, "-c:v rpza", Reference::Rgb555Near, 0},
+        ClipCase{"rpza_qvga.mov", 320, 240, "-c:v rpza", Reference::Rgb555Near, 0},
         ClipCase{"qtrle.mov", 64, 48, "-c:v qtrle", Reference::Rgb24Exact, 0},
         ClipCase{"raw24.avi", 60, 44, "-c:v rawvideo -pix_fmt bgr24", Reference::Rgb24Exact, 0},
         ClipCase{"raw8.avi", 60, 44, "-c:v rawvideo -pix_fmt pal8", Reference::Rgb24Exact, 0},
