@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -183,6 +184,45 @@ TEST(SystemFigures, BatteryRulesAndTheLifeTime)
     EXPECT_EQ(LifeTimeText(3725), u"01:02:05");
     EXPECT_EQ(Percent(1, 3), 33);
     EXPECT_EQ(Percent(5, 0), 0);
+}
+
+// A host power-supply folder with one battery.
+class FakeBattery {
+public:
+    FakeBattery(const std::string& status, int capacity)
+    {
+        const std::filesystem::path battery = tree_.Host("power/BAT0");
+        std::filesystem::create_directories(battery);
+        const std::pair<const char*, std::string> files[] = {
+            {"type", "Battery"}, {"present", "1"}, {"status", status}, {"capacity", std::to_string(capacity)},
+            {"energy_now", "37250000"}, {"power_now", "36000000"}};
+        for (const auto& [name, value] : files) std::ofstream(battery / name) << value << "\n";
+        SetPowerSupplyFolder(tree_.Host("power").string());
+    }
+    ~FakeBattery() { SetPowerSupplyFolder("/sys/class/power_supply"); }
+
+private:
+    DeviceTree tree_;
+};
+
+TEST(SystemFigures, TheHostsBatteryOrItsAbsence)
+{
+    {
+        FakeBattery battery("Discharging", 80);
+        const SystemFigures figures = GatherSystemFigures();
+        EXPECT_EQ(ShownBatteryPercent(figures.power), 80);
+        EXPECT_EQ(LifeTimeText(figures.power.BatteryLifeTime), u"01:02:05");
+    }
+    {
+        FakeBattery battery("Charging", 90);
+        EXPECT_EQ(ShownBatteryPercent(GatherSystemFigures().power), 20);
+    }
+    DeviceTree tree;
+    SetPowerSupplyFolder(tree.Host("no such folder").string());
+    const SystemFigures none = GatherSystemFigures();
+    SetPowerSupplyFolder("/sys/class/power_supply");
+    EXPECT_EQ(none.power.BatteryFlag, BATTERY_FLAG_NO_BATTERY);
+    EXPECT_EQ(ShownBatteryPercent(none.power), -1);
 }
 
 }  // namespace
