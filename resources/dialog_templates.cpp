@@ -75,6 +75,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         {IDD_POPUP, WS_POPUP | WS_BORDER, 0, 0, 90, 78, u"", u"MS Sans Serif", 8, {}},
         OpenDialog(),
         SystemInfoDialog(),
+        ReorderDialogTemplate(),
     };
     return dialogs;
 }

@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         EndToEnd::SetUp();
+        // These tests look at the view alone: the thumbnail strip is hidden.
+        PresetOptions({{"PrevHideBar", 1}});
         pictures_ = home_ / "pictures";
         fs::create_directories(pictures_);
     }

@@ -160,7 +160,7 @@ TEST_F(ViewEndToEnd, APictureThatFailsShowsItsMessageAndTheProgramGoesOn)
 TEST_F(ViewEndToEnd, SixtyZoomsInAndOutBringThePictureBack)
 {
     const fs::path photo = Blocks("photo.bmp", 640, 480);
-    std::string steps;
+    std::string steps = "idle\n";  // the picture is there before the first step
     for (int i = 0; i < 60; ++i) steps += "command 17008\n";
     steps += ShotStep("in.png");
     for (int i = 0; i < 60; ++i) steps += "command 17009\n";
