@@ -78,6 +78,8 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_SAVE_CURRENT_VIEW, ID_SAVE_CURRENT_VIEW, &MainFrame::CommandSaveCurrentView},
         {ID_SYSTEM_INFO, ID_SYSTEM_INFO, &MainFrame::CommandSystemInfo},
         {ID_VGA_MARGI, ID_VGA_HANDHELD_DISPLAY, &MainFrame::CommandVgaOutput},
+        {ID_CONTRAST_BRIGHTNESS, ID_CONTRAST_BRIGHTNESS, &MainFrame::CommandContrastBrightness},
+        {ID_WINDOW_LEVEL, ID_WINDOW_LEVEL, &MainFrame::CommandAdjustColors},
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
     };
     return table;

@@ -99,6 +99,10 @@ private:
     void OnHotKey(int id);
     // frame_external_output.cpp
     void CommandVgaOutput(UINT id);
+    // frame_adjust_commands.cpp
+    void CommandContrastBrightness(UINT id);
+    void CommandAdjustColors(UINT id);
+
     // frame_command_state.cpp
     bool IsCommandBuilt(UINT id) const;
     int CommandRule(UINT id) const;
