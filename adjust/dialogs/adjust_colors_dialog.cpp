@@ -228,7 +228,7 @@ bool AdjustColorsDialog(HWND owner, CodecRegistry& codecs, const std::u16string&
     state.raw = 0;
     AdjustColorsDlg dialog(owner, raw.image, state);
     const bool confirmed = dialog.DoModal() == IDOK;
-    if (confirmed) chosen = dialog.Choice();
+    if (confirmed) chosen = RecordChoice(state, dialog.Choice());
     ReleaseLoadedImage(raw);
     return confirmed;
 }

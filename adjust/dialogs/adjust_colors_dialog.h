@@ -49,7 +49,7 @@ private:
 };
 
 // The Adjust Colors command for the picture at `path` (a device path) whose window/level record
-// is `current`: reloads it unwindowed, runs the dialog, and on OK fills `chosen` and returns
-// true. A failed reload ends it silently (false).
+// is `current`: reloads it unwindowed, runs the dialog, and on OK fills `chosen` (in the
+// record's units, as the entry keeps it) and returns true. A failed reload ends it silently (false).
 bool AdjustColorsDialog(HWND owner, CodecRegistry& codecs, const std::u16string& path, const WindowLevelState& current,
                         WindowLevelChoice& chosen);

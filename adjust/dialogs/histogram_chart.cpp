@@ -47,20 +47,20 @@ void Line(BackBuffer& canvas, int x0, int y0, int x1, int y1, COLORREF colour)
 class Axis {
 public:
     Axis(const HistogramChart& chart)
-        : offset_(SpansOf(*chart.state).offset), lowest_(SpansOf(*chart.state).lowest),
-          span_(SpansOf(*chart.state).Span()), left_(chart.area.left), width_(chart.area.right - chart.area.left)
+        : spans_(SpansOf(*chart.state)), left_(chart.area.left), width_(chart.area.right - chart.area.left)
     {
     }
-    bool Usable() const { return span_ > 0 && width_ > 0; }
-    // The column of a data value (the signed offset not yet added).
+    bool Usable() const { return spans_.Span() > 0 && width_ > 0; }
+    // The column of a stored data value.
     int Column(int64_t value) const
     {
-        const int64_t x = (value + offset_ - lowest_) * width_ / span_;
+        const int64_t x = (spans_.FromStored(value) - spans_.lowest) * width_ / spans_.Span();
         return left_ + int(std::clamp<int64_t>(x, -1, width_));
     }
+    int ColumnOfLevel(int64_t level) const { return Column(spans_.ToStored(level)); }
 
 private:
-    int64_t offset_, lowest_, span_;
+    WindowLevelSpans spans_;
     int left_, width_;
 };
 
@@ -133,7 +133,7 @@ void DrawHistogramChart(BackBuffer& canvas, const HistogramChart& chart)
         const bool negative = chart.choice.negative;
         Line(canvas, start, negative ? a.top + 1 : base - 1, end, negative ? base - 1 : a.top + 1, kTransferLine);
         Line(canvas, end, negative ? base - 1 : a.top + 1, a.right - 1, negative ? base - 1 : a.top + 1, kTransferLine);
-        const int centre = axis.Column(int64_t(chart.choice.centre) - SpansOf(*chart.state).offset);
+        const int centre = axis.ColumnOfLevel(chart.choice.centre);
         VerticalLine(canvas, centre, a.top, base, kCentreLine);
     }
     canvas.FillArea(kBaseLine, RECT{a.left, base, a.right, base + 1});

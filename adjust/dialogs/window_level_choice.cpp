@@ -28,10 +28,11 @@ WindowLevelSpans SpansOf(const WindowLevelState& state)
     WindowLevelSpans spans;
     const int bits = std::clamp<int>(state.bitsStored, 1, 32);
     spans.offset = state.signedSamples ? int64_t(1) << (bits - 1) : 0;
+    spans.intercept = int64_t(std::clamp(state.rescaleIntercept, -2e9f, 2e9f));  // truncated, as the thresholds take it
     const int64_t minimum = state.dataMin, maximum = std::max<int64_t>(state.dataMax, minimum);
     const int64_t half = (maximum - minimum) / 2;
-    spans.lowest = std::max<int64_t>(state.sliderLow, minimum - half) + spans.offset;
-    spans.highest = std::min<int64_t>(state.sliderHigh, maximum + half) + spans.offset;
+    spans.lowest = std::max<int64_t>(state.sliderLow, minimum + spans.intercept - half) + spans.offset;
+    spans.highest = std::min<int64_t>(state.sliderHigh, maximum + spans.intercept + half) + spans.offset;
     if (spans.highest < spans.lowest) spans.highest = spans.lowest;
     return spans;
 }
@@ -41,9 +42,10 @@ WindowLevelChoice InitialChoice(const WindowLevelState& state)
     WindowLevelChoice choice;
     choice.palette = std::clamp<int32_t>(state.paletteIndex, 0, kFalseColourPaletteCount - 1);
     choice.negative = state.negative != 0;
-    choice.centre = state.width != 0 ? state.centre : state.defaultCentre;
+    const WindowLevelSpans spans = SpansOf(state);
+    choice.centre = Clamp32((state.width != 0 ? state.centre : state.defaultCentre) + spans.offset);
     choice.width = state.width != 0 ? state.width : state.defaultWidth;
-    return ClampedChoice(choice, SpansOf(state));
+    return ClampedChoice(choice, spans);
 }
 
 WindowLevelChoice AutoChoice(const WindowLevelState& state, const WindowLevelChoice& current)
@@ -51,16 +53,23 @@ WindowLevelChoice AutoChoice(const WindowLevelState& state, const WindowLevelCho
     WindowLevelChoice choice = current;
     choice.width = Clamp32(int64_t(state.dataMax) - state.dataMin);
     // In track bar units, like every centre the dialog holds.
-    choice.centre = Clamp32(int64_t(state.dataMin) + choice.width / 2 + SpansOf(state).offset);
+    choice.centre = Clamp32(SpansOf(state).FromStored(int64_t(state.dataMin) + choice.width / 2));
     return choice;
 }
 
 WindowLevelChoice OriginalChoice(const WindowLevelState& state)
 {
     WindowLevelChoice choice;
-    choice.centre = state.defaultCentre;
+    choice.centre = Clamp32(state.defaultCentre + SpansOf(state).offset);
     choice.width = state.defaultWidth;
     return choice;
+}
+
+WindowLevelChoice RecordChoice(const WindowLevelState& state, const WindowLevelChoice& choice)
+{
+    WindowLevelChoice record = choice;
+    record.centre = Clamp32(choice.centre - SpansOf(state).offset);
+    return record;
 }
 
 WindowLevelChoice ClampedChoice(const WindowLevelChoice& choice, const WindowLevelSpans& spans)
@@ -75,7 +84,7 @@ WindowLevelChoice ClampedChoice(const WindowLevelChoice& choice, const WindowLev
 WindowLevelState ThresholdsOf(const WindowLevelState& state, const WindowLevelChoice& choice)
 {
     WindowLevelState windowed = state;
-    const int64_t centre = int64_t(choice.centre) - SpansOf(state).offset;
+    const int64_t centre = SpansOf(state).ToStored(choice.centre);
     windowed.lowThreshold = Clamp32(centre - choice.width / 2);
     windowed.highThreshold = Clamp32(centre + choice.width / 2);
     windowed.windowScale = choice.width > 0 ? 256.0f / float(choice.width) : 0.0f;

@@ -10,19 +10,25 @@
 #include <cstdint>
 
 struct WindowLevelChoice {
-    int32_t centre = 128;  // L, in track bar units (the signed offset included)
+    int32_t centre = 128;  // L, in track bar units: the record's level plus the signed offset
     int32_t width = 256;   // W
     int32_t palette = 0;   // 0 … 7
     bool negative = false;
 };
 
 // The track bars' ranges: L from lowest to highest, W from 0 to their difference. The signed
-// offset moves signed data into the positive range of the track bars.
+// offset moves signed data into the positive range of the track bars. The record's levels are
+// in output units (a scanner's rescale intercept added to the stored values), the data range and
+// the thresholds in stored values, so a stored value moves by the intercept as well.
 struct WindowLevelSpans {
     int64_t offset = 0;
+    int64_t intercept = 0;
     int64_t lowest = 0;
     int64_t highest = 255;
     int64_t Span() const { return highest - lowest; }
+    // Track bar units of a stored data value, and back.
+    int64_t FromStored(int64_t value) const { return value + intercept + offset; }
+    int64_t ToStored(int64_t level) const { return level - intercept - offset; }
 };
 
 WindowLevelSpans SpansOf(const WindowLevelState& state);
@@ -33,6 +39,8 @@ WindowLevelChoice InitialChoice(const WindowLevelState& state);
 WindowLevelChoice AutoChoice(const WindowLevelState& state, const WindowLevelChoice& current);
 // The default window, the first palette, no negative.
 WindowLevelChoice OriginalChoice(const WindowLevelState& state);
+// The choice as the record and the entry's settings keep it: the level without the offset.
+WindowLevelChoice RecordChoice(const WindowLevelState& state, const WindowLevelChoice& choice);
 // Centre and width kept within the track bars' spans (as a record from an album may not be).
 WindowLevelChoice ClampedChoice(const WindowLevelChoice& choice, const WindowLevelSpans& spans);
 

@@ -2,6 +2,7 @@
 // bars' spans, Auto and Original, and the preview levels of a window, including the windows and
 // ranges that would divide by zero.
 #include "adjust/dialogs/window_level_choice.h"
+#include "adjust/window_level.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,44 @@ TEST(WindowLevelChoice, NoDivisionByZeroForAZeroWindowOrAnEmptyRange)
     reversed.dataMin = 200;
     reversed.dataMax = 100;
     EXPECT_GE(SpansOf(reversed).Span(), 0);
+}
+
+TEST(WindowLevelChoice, AScannersInterceptAndSignedDataGiveThePictureTheWindowTheDialogShows)
+{
+    // A CT slice as the DICOM plug-in describes it: signed 16-bit stored values, levels in
+    // Hounsfield units (stored value - 1024), the file's window L 40 W 400.
+    WindowLevelState ct;
+    ct.bitsAllocated = ct.bitsStored = 16;
+    ct.highBit = 15;
+    ct.signedSamples = 1;
+    ct.rescaleIntercept = -1024.0f;
+    ct.dataMin = -997;
+    ct.dataMax = 2715;
+    ct.defaultCentre = 40;
+    ct.defaultWidth = 400;
+    ct.sliderLow = -32768 - 1024;
+    ct.sliderHigh = 32767 - 1024;
+    const WindowLevelChoice initial = InitialChoice(ct);
+    EXPECT_EQ(initial.centre, 40 + 32768) << "the file's window, not the bottom of the track bar";
+    EXPECT_EQ(initial.width, 400);
+    EXPECT_EQ(OriginalChoice(ct).centre, initial.centre);
+    const WindowLevelState shown = ThresholdsOf(ct, initial);
+    EXPECT_EQ(shown.lowThreshold, 1064 - 200);
+    EXPECT_EQ(shown.highThreshold, 1064 + 200);
+
+    // What OK keeps is what the record's own rule turns into the same thresholds.
+    const WindowLevelChoice kept = RecordChoice(ct, initial);
+    WindowLevelState applied = ct;
+    applied.centre = kept.centre;
+    applied.width = kept.width;
+    ComputeThresholds(applied);
+    EXPECT_EQ(applied.lowThreshold, shown.lowThreshold);
+    EXPECT_EQ(applied.highThreshold, shown.highThreshold);
+
+    // Auto spans the stored data.
+    const WindowLevelState automatic = ThresholdsOf(ct, AutoChoice(ct, initial));
+    EXPECT_EQ(automatic.lowThreshold, -997);
+    EXPECT_EQ(automatic.highThreshold, -997 + 2 * ((2715 + 997) / 2));
 }
 
 }  // namespace
