@@ -65,6 +65,7 @@ int MainFrame::OnCreate(CREATESTRUCT* createParameters)
     if (!view_.CreateView(instance_, client_, window_, ID_VIEW_PANE)) return -1;
     view_.SetLoader(&loader_);
     view_.SetBackgroundColour(settings_.bkgColor);
+    CreateStrip();
     loader_.SetWindows(strip_, view_.GetHandle());
     ArrangePanes();
     SendMessage(window_, MSG_SET_MENUBAR, MENUBAR_IMAGE, 0);
@@ -90,6 +91,9 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: SendCommand(ID_FULL_SCREEN); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    case WM_KILLFOCUS:
+        if (ThumbnailStrip::IsExpanded()) LeaveExpandedStrip();
+        return FrameWindow::WindowProcedure(message, wParam, lParam);
     case WM_CLOSE:
         // Closing from outside (the desktop window, a signal, a script's end) is the Exit command.
         SendCommand(ID_EXIT);
