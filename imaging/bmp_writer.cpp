@@ -1,6 +1,6 @@
 #include "imaging/bmp_writer.h"
 
-#include "imaging/wide_text.h"
+#include "imaging/image_file.h"
 #include "platform/fs/file_replacement.h"
 
 #include <array>
@@ -91,5 +91,6 @@ BmpWriteResult WriteBmpFile(const DibImage& image, const WCHAR* path)
     const std::vector<uint8_t> headers = EncodeHeaders(image);
     const std::array<std::span<const uint8_t>, 2> parts = {std::span<const uint8_t>(headers), PixelBytes(image)};
     if (!path || !*path) return BmpWriteResult::WriteFailed;
-    return ReplaceFileContents(WideToUtf8(path), parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
+    const std::string host = ImageHostPath(path);
+    return !host.empty() && ReplaceFileContents(host, parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
 }
