@@ -160,4 +160,38 @@ TEST_F(StripEndToEnd, ADamagedAlbumIsRefusedAndTheProgramGoesOn)
     EXPECT_GT(Differences(refused, after, 0, 100, 240, 294), 500) << "an error box was shown, then closed";
 }
 
+// Pixels of the current cell's dark blue in cell (row, column).
+int HighlightPixels(const Picture& shot, int row, int column)
+{
+    const int left = kGap + column * kCellPitchX, top = kStripTop + kGap + row * kCellPitchY;
+    int blue = 0;
+    for (int y = top; y < top + kCellWidth; ++y)
+        for (int x = left; x < left + kCellWidth; ++x) {
+            const Rgb c = shot.At(x, y);
+            blue += c.r < 16 && c.g < 16 && c.b > 80 && c.b < 120;
+        }
+    return blue;
+}
+
+TEST_F(StripEndToEnd, TheStripFollowsTheCurrentEntry)
+{
+    fs::path files[9];
+    for (int i = 0; i < 9; ++i) files[i] = Blocks("p" + std::to_string(i + 1) + ".bmp", i + 41);
+    // Four cells to a row, one row on screen: Next moves the mark along the row, Last shows the
+    // third row, Previous the second.
+    ASSERT_EQ(RunScript(ShotStep("first.png") + "command 17002\n" + ShotStep("next.png") + "command 17006\n" +
+                            ShotStep("last.png") + "command 17001\n" + ShotStep("previous.png"),
+                        files[0].string()),
+              0);
+    const Picture first = ReadPng(Shot("first.png")), next = ReadPng(Shot("next.png"));
+    EXPECT_GT(HighlightPixels(first, 0, 0), 200);
+    EXPECT_LT(HighlightPixels(next, 0, 0), 10) << "the cell left behind is redrawn plain";
+    EXPECT_GT(HighlightPixels(next, 0, 1), 200);
+    const Picture last = ReadPng(Shot("last.png")), previous = ReadPng(Shot("previous.png"));
+    EXPECT_GT(CellAgreement(last, 0, 0, files[8]), 0.97) << "the last row scrolled into view";
+    EXPECT_GT(HighlightPixels(last, 0, 0), 200);
+    EXPECT_GT(CellAgreement(previous, 0, 3, files[7]), 0.97) << "back to the second row";
+    EXPECT_GT(HighlightPixels(previous, 0, 3), 200);
+}
+
 }  // namespace
