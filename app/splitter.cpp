@@ -1,5 +1,6 @@
 #include "app/splitter.h"
 
+#include "album/strip_grid.h"
 #include "app/private_messages.h"
 #include "platform/gdi/gdi.h"
 
@@ -10,10 +11,11 @@ namespace {
 // The splash is drawn for the handheld's portrait screen.
 constexpr int kSplashWidth = 240;
 constexpr int kSplashHeight = 320;
-// The fixed divider: a strip above or below is 72 pixels high, one beside 47 wide, with a
-// 6-pixel divider between strip and view.
+// The fixed divider: a strip above or below is 72 pixels high, one beside is as wide as a
+// column of cells with its scroll bar (the old 47 pixels cut every thumbnail and hid part of
+// it under the bar), with a 6-pixel divider between strip and view.
 constexpr int kStackedStrip = 72;
-constexpr int kSideStrip = 47;
+constexpr int kSideStrip = kCellGap + kCellWidth + kCellGap + kStripScrollBarSize;
 constexpr int kDividerWidth = 6;
 // The divider's frame reaches this far beyond the client area on its long sides, so only its
 // two edges show.

@@ -23,9 +23,9 @@ TEST(SplitterLayout, TheStripKeepsItsFixedSizeAtItsEnd)
         Rect first, divider, second;
     } cases[] = {
         {STRIP_TOP, {0, 0, 240, 72}, {-4, 72, 244, 78}, {0, 78, 240, 268}},
-        {STRIP_LEFT, {0, 0, 47, 268}, {47, -4, 53, 272}, {53, 0, 240, 268}},
+        {STRIP_LEFT, {0, 0, 68, 268}, {68, -4, 74, 272}, {74, 0, 240, 268}},  // a cell, two gaps, the bar
         {STRIP_BOTTOM, {0, 0, 240, 190}, {-4, 190, 244, 196}, {0, 196, 240, 268}},
-        {STRIP_RIGHT, {0, 0, 187, 268}, {187, -4, 193, 272}, {193, 0, 240, 268}},
+        {STRIP_RIGHT, {0, 0, 166, 268}, {166, -4, 172, 272}, {172, 0, 240, 268}},
     };
     for (const Case& c : cases) {
         Splitter splitter;
