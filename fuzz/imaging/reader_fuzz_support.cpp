@@ -1,36 +1,72 @@
 #include "fuzz/imaging/reader_fuzz_support.h"
 
+#include "imaging/allocator_hooks.h"
 #include "imaging/builtin_codec.h"
 #include "imaging/codec_registry.h"
 #include "imaging/codec_state.h"
+#include "imaging/image_error.h"
 #include "imaging/image_file.h"
 #include "imaging/wide_text.h"
 
+#include <cstdlib>
+
+namespace {
+
+// The fuzzed readers run on a small device: images above 1 M pixels and scratch blocks above
+// 64 MiB cannot be had. Lying headers then cost a refusal instead of a huge zero-filled image,
+// which keeps the runs fast and exercises the out-of-memory paths as well.
+constexpr int64_t kDevicePixels = int64_t(1) << 20;
+constexpr size_t kDeviceBlock = size_t(64) << 20;
+// Dithering costs seconds on large pictures; the small ones reach every path of it.
+constexpr int64_t kDitheredPixels = int64_t(1) << 16;
+constexpr int kFurtherPages = 3;
+
+void* SmallAllocate(size_t bytes, uintptr_t) { return bytes <= kDeviceBlock ? std::malloc(bytes) : nullptr; }
+void SmallFree(void* memory, uintptr_t) { std::free(memory); }
+
+HBITMAP SmallDibSection(HDC dc, const BITMAPINFO* info, void** bits, uintptr_t)
+{
+    const int64_t pixels = int64_t(info->bmiHeader.biWidth) * std::abs(int64_t(info->bmiHeader.biHeight));
+    if (pixels > kDevicePixels) {
+        *bits = nullptr;
+        return nullptr;
+    }
+    return CreateDIBSection(dc, info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Touches the first and last byte, so that a wrong size shows up under the address checker.
+void TouchEdges(const DibImage& image)
+{
+    volatile uint8_t edge = image.bits[0];
+    edge = image.bits[size_t(ImageStride(image)) * size_t(ImageHeight(image)) - 1];
+    (void)edge;
+}
+
+void Dither(const DibImage& image)
+{
+    CodecRegistry registry;
+    LoadedImage loaded;
+    loaded.image = image;
+    Dither12(registry, loaded);
+}
+
+}  // namespace
+
 void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size)
 {
-    if (size < 1) return;
-    // Headers may claim anything up to the pixel cap; allocating and dithering hundreds of
-    // megabytes per input would leave the fuzzer a few runs a second. The checks are the same
-    // at any limit.
-    static const bool limited = (SetMaxImagePixels(int64_t(1) << 20), true);
-    (void)limited;
+    static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, nullptr), true);
+    (void)hooked;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
-    const uint32_t flags = kFlags[data[0] & 3];
-    MemoryImageFile file({data + 1, size - 1});
+    const uint32_t flags = kFlags[size % 4];
+    MemoryImageFile file({data, size});
     DibImage image;
     CopyWide(image.path, MAX_PATH, fileName);
-    if (BuiltinCodecEntry()->RLoadImage(&file, &image, kHostKey, flags) == 0) {
-        // Touch the first and last byte so that a wrong size shows up under the address checker.
-        volatile uint8_t edge = image.bits[0];
-        edge = image.bits[size_t(ImageStride(image)) * size_t(ImageHeight(image)) - 1];
-        (void)edge;
-        // The dither is fuzzed on the small pictures only; it costs seconds on large ones.
-        if (int64_t(ImageWidth(image)) * ImageHeight(image) <= (int64_t(1) << 16)) {
-            CodecRegistry registry;
-            LoadedImage loaded;
-            loaded.image = image;
-            Dither12(registry, loaded);
-        }
+    if (BuiltinCodecEntry()->RLoadImage(&file, &image, kHostKey, flags) != IMGERR_OK) return;
+    TouchEdges(image);
+    if (int64_t(ImageWidth(image)) * ImageHeight(image) <= kDitheredPixels) Dither(image);
+    for (int page = 1; image.frameLoader && page < image.frameCount && page <= kFurtherPages; ++page) {
+        MemoryImageFile again({data, size});
+        if (image.frameLoader(again, image, page) == IMGERR_OK) TouchEdges(image);
     }
     ReleaseImage(image);
 }

@@ -1,8 +1,11 @@
-// Runs one built-in reader over fuzz input the way the pipeline does. The first byte picks the
-// load flags (full size, reduce, fit screen, fit double), so the reduction paths are fuzzed too.
+// The one body of the image reader fuzz targets: the input is a whole file, loaded through the
+// built-in codec entry the way the pipeline loads it, then every further page it offers (up to
+// three) and, for small pictures, the dither. The input's size picks the load flags (full size,
+// reduce, fit screen, fit double), so the reduction paths are fuzzed with unchanged files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// `fileName`'s extension chooses the reader.
 void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size);

@@ -1,8 +1,8 @@
 // Fuzzes the TIFF reader with whole files.
-#include "fuzz/readers/reader_fuzz_main.h"
-#include "imaging/builtin_readers.h"
+#include "fuzz/imaging/reader_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzReader(CreateTiffReader, data, size);
+    FuzzBuiltinLoad(u"fuzz.tiff", data, size);
+    return 0;
 }

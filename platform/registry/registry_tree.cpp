@@ -11,6 +11,7 @@
 // Texts are UTF-8 between quotes with \\ \" \n \r \t and \uXXXX escapes; a text value that is
 // not a well-formed zero-terminated UTF-16 string is written as hex so that nothing is lost.
 #include "platform/registry/registry_tree.h"
+#include "platform/system/little_endian.h"
 #include "platform/system/wide_text.h"
 
 #include <cstdio>
@@ -64,11 +65,6 @@ void AppendQuoted(std::string& out, const std::u16string& text)
     out += '"';
 }
 
-uint32_t Little32(const std::vector<uint8_t>& d)
-{
-    return uint32_t(d[0]) | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16) | (uint32_t(d[3]) << 24);
-}
-
 // A string value the text form can carry: whole UTF-16 units, one terminating zero at the end
 // and none before it.
 bool IsPlainString(const std::vector<uint8_t>& data, std::u16string* text)
@@ -78,7 +74,7 @@ bool IsPlainString(const std::vector<uint8_t>& data, std::u16string* text)
     size_t units = data.size() / 2;
     text->clear();
     for (size_t i = 0; i < units; ++i) {
-        char16_t c = char16_t(data[2 * i] | (data[2 * i + 1] << 8));
+        char16_t c = char16_t(LoadLe16(data.data() + 2 * i));
         if ((c == 0) != (i + 1 == units))
             return false;
         if (c)
@@ -100,10 +96,10 @@ void AppendValue(std::string& out, const RegistryValue& value)
         out += "sz:";
         AppendQuoted(out, text);
     } else if (value.type == kTypeBinary && value.data.size() == 4) {
-        std::snprintf(number, sizeof number, "bin32:%u", unsigned(Little32(value.data)));
+        std::snprintf(number, sizeof number, "bin32:%u", unsigned(LoadLe32(value.data.data())));
         out += number;
     } else if (value.type == kTypeDword && value.data.size() == 4) {
-        std::snprintf(number, sizeof number, "dword:%08x", unsigned(Little32(value.data)));
+        std::snprintf(number, sizeof number, "dword:%08x", unsigned(LoadLe32(value.data.data())));
         out += number;
     } else {
         std::snprintf(number, sizeof number, "hex(%u):", unsigned(value.type));

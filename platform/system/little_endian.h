@@ -1,5 +1,5 @@
-// Little-endian fields of file formats (BMP, GIF, PCX, RIFF): read byte by byte, so neither the
-// host's byte order nor the field's alignment matters.
+// Little-endian fields of file formats (BMP, GIF, PCX, RIFF, registry values): read byte by
+// byte, so neither the host's byte order nor the field's alignment matters.
 #pragma once
 
 #include <cstdint>

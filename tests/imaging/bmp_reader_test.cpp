@@ -77,7 +77,7 @@ TEST(BmpReader, FileWithoutFileHeaderAndOtherExtensions)
 }
 
 // Builds BMP files byte by byte.
-struct BmpSpec {
+struct BmpFields {
     int32_t width = 2;
     int32_t height = 2;
     int bpp = 8;
@@ -94,7 +94,7 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-std::vector<uint8_t> BuildBmp(const BmpSpec& s)
+std::vector<uint8_t> BuildBmp(const BmpFields& s)
 {
     std::vector<uint8_t> out;
     const uint32_t offset = s.dataOffset >= 0 ? uint32_t(s.dataOffset) : uint32_t(14 + 40 + s.palette.size());
@@ -152,7 +152,7 @@ TEST(BmpReader, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBit)
 {
     TempFolder folder;
     // 3 × 1 pixels: the 16-bit row is 6 bytes plus 2 of padding (stride 8, not the 24-bit 12).
-    BmpSpec sixteen;
+    BmpFields sixteen;
     sixteen.width = 3;
     sixteen.height = 2;
     sixteen.bpp = 16;
@@ -166,7 +166,7 @@ TEST(BmpReader, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBit)
     EXPECT_EQ(MemoryRow(a.result->loaded.image, 1),
               (std::vector<uint8_t>{0xF8, 0xF8, 0xF8, 0, 0, 0, 8, 8, 8, 0, 0, 0}));
 
-    BmpSpec thirtyTwo;
+    BmpFields thirtyTwo;
     thirtyTwo.width = 3;
     thirtyTwo.height = 1;
     thirtyTwo.bpp = 32;
@@ -179,7 +179,7 @@ TEST(BmpReader, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBit)
 TEST(BmpReader, TopDownRowsAreStoredBottomUp)
 {
     TempFolder folder;
-    BmpSpec spec;
+    BmpFields spec;
     spec.width = 1;
     spec.height = -3;
     spec.bpp = 8;
@@ -220,7 +220,7 @@ TEST(BmpReader, RunLengthDecoding)
     TempFolder folder;
     for (const RleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
+        BmpFields spec;
         spec.width = c.width;
         spec.height = c.height;
         spec.bpp = c.bpp;
@@ -237,12 +237,12 @@ TEST(BmpReader, RunLengthDecoding)
 
 TEST(BmpReader, LyingHeadersGetErrorCodes)
 {
-    BmpSpec valid;
+    BmpFields valid;
     valid.coloursUsed = 256;
     valid.palette = GreyPalette(256);
     valid.pixels = std::vector<uint8_t>(8, 1);
     const std::vector<uint8_t> good = BuildBmp(valid);
-    auto with = [&](auto change) { BmpSpec s = valid; change(s); return BuildBmp(s); };
+    auto with = [&](auto change) { BmpFields s = valid; change(s); return BuildBmp(s); };
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -252,18 +252,18 @@ TEST(BmpReader, LyingHeadersGetErrorCodes)
         {"zero-length file", {}, IMGERR_READ},
         {"cut inside the file header", std::vector<uint8_t>(good.begin(), good.begin() + 10), IMGERR_READ},
         {"cut inside the information header", std::vector<uint8_t>(good.begin(), good.begin() + 30), IMGERR_READ},
-        {"depth 3", with([](BmpSpec& s) { s.bpp = 3; }), IMGERR_CORRUPT},
-        {"width 0", with([](BmpSpec& s) { s.width = 0; }), IMGERR_CORRUPT},
-        {"negative width", with([](BmpSpec& s) { s.width = -4; }), IMGERR_CORRUPT},
-        {"height 0", with([](BmpSpec& s) { s.height = 0; }), IMGERR_CORRUPT},
-        {"huge size", with([](BmpSpec& s) { s.width = 100000; s.height = 100000; }), IMGERR_CORRUPT},
-        {"more pixels than the cap", with([](BmpSpec& s) { s.width = 1 << 26; s.height = 5; s.bpp = 24; }), IMGERR_CORRUPT},
-        {"RLE8 claimed for a 24-bit image", with([](BmpSpec& s) { s.bpp = 24; s.compression = BI_RLE8; }), IMGERR_CORRUPT},
-        {"top-down RLE", with([](BmpSpec& s) { s.height = -2; s.compression = BI_RLE8; }), IMGERR_CORRUPT},
-        {"palette count beyond 256", with([](BmpSpec& s) { s.coloursUsed = 0xFFFFFFFF; s.dataOffset = 14 + 40 + 1024; }), IMGERR_OK},
-        {"1-bit image declaring 256 colours", with([](BmpSpec& s) { s.bpp = 1; }), IMGERR_OK},
-        {"pixel offset past the end", with([](BmpSpec& s) { s.dataOffset = 1 << 30; }), IMGERR_OK},
-        {"bit-field compression", with([](BmpSpec& s) { s.compression = BI_BITFIELDS; }), IMGERR_OK},
+        {"depth 3", with([](BmpFields& s) { s.bpp = 3; }), IMGERR_CORRUPT},
+        {"width 0", with([](BmpFields& s) { s.width = 0; }), IMGERR_CORRUPT},
+        {"negative width", with([](BmpFields& s) { s.width = -4; }), IMGERR_CORRUPT},
+        {"height 0", with([](BmpFields& s) { s.height = 0; }), IMGERR_CORRUPT},
+        {"huge size", with([](BmpFields& s) { s.width = 100000; s.height = 100000; }), IMGERR_CORRUPT},
+        {"more pixels than the cap", with([](BmpFields& s) { s.width = 1 << 26; s.height = 5; s.bpp = 24; }), IMGERR_CORRUPT},
+        {"RLE8 claimed for a 24-bit image", with([](BmpFields& s) { s.bpp = 24; s.compression = BI_RLE8; }), IMGERR_CORRUPT},
+        {"top-down RLE", with([](BmpFields& s) { s.height = -2; s.compression = BI_RLE8; }), IMGERR_CORRUPT},
+        {"palette count beyond 256", with([](BmpFields& s) { s.coloursUsed = 0xFFFFFFFF; s.dataOffset = 14 + 40 + 1024; }), IMGERR_OK},
+        {"1-bit image declaring 256 colours", with([](BmpFields& s) { s.bpp = 1; }), IMGERR_OK},
+        {"pixel offset past the end", with([](BmpFields& s) { s.dataOffset = 1 << 30; }), IMGERR_OK},
+        {"bit-field compression", with([](BmpFields& s) { s.compression = BI_BITFIELDS; }), IMGERR_OK},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -277,7 +277,7 @@ TEST(BmpReader, LyingHeadersGetErrorCodes)
 TEST(BmpReader, MissingPixelDataLeavesTheRestBlank)
 {
     TempFolder folder;
-    BmpSpec spec;
+    BmpFields spec;
     spec.width = 4;
     spec.height = 3;
     spec.coloursUsed = 256;
@@ -298,7 +298,7 @@ TEST(BmpReader, MissingPixelDataLeavesTheRestBlank)
 
 TEST(BmpReader, AbortStopsAfterTheCurrentRowAndKeepsThePicture)
 {
-    BmpSpec spec;
+    BmpFields spec;
     spec.width = 4;
     spec.height = 3;
     spec.coloursUsed = 256;

@@ -26,7 +26,7 @@ TempFolder::~TempFolder()
 
 int ShellStatus(const std::string& command)
 {
-    const int status = std::system((command + " 2>/dev/null").c_str());
+    const int status = std::system(("(" + command + ") 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -106,6 +106,29 @@ void LoadFile(LoadResult& result, const std::filesystem::path& path, uint32_t fl
     const std::u16string wide = Utf8ToWide(path.string());
     LoadImageFile(result.registry, result.loaded, wide.c_str(), flags);
     result.error = result.loaded.lastError;
+}
+
+PipelineLoad LoadThroughPipeline(const std::filesystem::path& path, uint32_t flags)
+{
+    static CodecRegistry registry;
+    return LoadThroughPipeline(registry, path, flags);
+}
+
+PipelineLoad LoadThroughPipeline(CodecRegistry& registry, const std::filesystem::path& path, uint32_t flags)
+{
+    LoadedImage loaded;
+    const std::u16string wide = Utf8ToWide(path.string());
+    LoadImageFile(registry, loaded, wide.c_str(), flags);
+    PipelineLoad result;
+    result.error = loaded.lastError;
+    if (result.error == IMGERR_OK) {
+        result.picture = PictureOf(loaded.image);
+        result.bitsPerPixel = loaded.bitsPerPixel;
+        result.frameCount = loaded.image.frameCount;
+        result.formatText = loaded.image.formatText;
+    }
+    ReleaseLoadedImage(loaded);
+    return result;
 }
 
 int MaxDifference(const RgbPicture& a, const RgbPicture& b)

@@ -1,5 +1,6 @@
-// Helpers shared by the imaging tests: fixtures made by ImageMagick and djpeg during the test,
-// an independent PPM/BMP view of pixels, and loading through the real pipeline.
+// Helpers shared by the image tests (imaging, readers, plug-ins): fixtures made by the
+// independent tools during the test, an independent PPM view of pixels, and loading through the
+// real pipeline.
 #pragma once
 
 #include "imaging/codec_registry.h"
@@ -25,12 +26,14 @@ public:
     TempFolder();
     ~TempFolder();
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // The same as text, for building tool command lines.
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
 
 private:
     std::filesystem::path path_;
 };
 
-// Runs a shell command; true when it exits with 0.
+// Runs a shell command line, its errors silenced; true when it exits with 0.
 bool Shell(const std::string& command);
 int ShellStatus(const std::string& command);
 
@@ -54,6 +57,18 @@ struct LoadResult {
     int32_t error = 0;
 };
 void LoadFile(LoadResult& result, const std::filesystem::path& path, uint32_t flags = 0);
+
+// What a load through the pipeline gave, kept after the image is released.
+struct PipelineLoad {
+    int32_t error = -1;
+    RgbPicture picture;
+    int bitsPerPixel = 0;
+    int frameCount = 0;
+    std::u16string formatText;
+};
+// Loads `path` with the built-in codecs, or through another registry (one holding plug-ins).
+PipelineLoad LoadThroughPipeline(const std::filesystem::path& path, uint32_t flags = 0);
+PipelineLoad LoadThroughPipeline(CodecRegistry& registry, const std::filesystem::path& path, uint32_t flags = 0);
 
 // Largest difference of any channel of any pixel; INT32_MAX when the sizes differ.
 int MaxDifference(const RgbPicture& a, const RgbPicture& b);

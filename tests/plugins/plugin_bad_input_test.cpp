@@ -1,7 +1,7 @@
 // Damaged PNG, WebP and DICOM files get an error code, never a crash or a picture made of
 // memory the file does not describe.
 #include "tests/plugins/plugin_test_support.h"
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +109,11 @@ const BadCase kCases[] = {
 
 TEST(PluginBadInput, DamagedFilesAreRefused)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string raw = folder.Path("s.raw");
     WriteBytes(raw, Bytes(67 * 45 * 2, 0x11));
     const std::string good = folder.Path("good.dcm");
-    ASSERT_TRUE(RunTool("convert -seed 2 -size 120x80 plasma:fractal " + folder.Path("good.png") +
+    ASSERT_TRUE(Shell("convert -seed 2 -size 120x80 plasma:fractal " + folder.Path("good.png") +
                         " && convert " + folder.Path("good.png") + " -interlace PNG " + folder.Path("interlaced.png") +
                         " && cwebp -quiet " + folder.Path("good.png") + " -o " + folder.Path("good.webp") +
                         " && gdcmimg --depth 16 --size 67,45 -i " + raw + " -o " + good +
@@ -127,7 +127,7 @@ TEST(PluginBadInput, DamagedFilesAreRefused)
         const std::string path = folder.Path("bad" + source.substr(source.rfind('.')));
         WriteBytes(path, bytes);
         for (const uint32_t flags : {0u, uint32_t(LOADF_REDUCE)}) {
-            const LoadResult result = LoadThroughPipeline(ProgramPlugins(), path, flags);
+            const PipelineLoad result = LoadThroughPipeline(ProgramPlugins(), path, flags);
             if (c.refused) {
                 EXPECT_NE(result.error, IMGERR_OK);
             }

@@ -6,7 +6,7 @@
 #include "adjust/window_level.h"
 #include "imaging/wide_text.h"
 #include "tests/plugins/plugin_test_support.h"
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ struct Fixture {
     std::vector<uint8_t> decoded;  // GDCM's decompression of the file's pixel data
 };
 
-Fixture MakeDicom(const ScratchFolder& folder, const DicomCase& c)
+Fixture MakeDicom(const TempFolder& folder, const DicomCase& c)
 {
     const Layout& l = c.layout;
     const std::string raw = folder.Path("samples.raw"), plain = folder.Path("plain.dcm"),
@@ -96,13 +96,13 @@ Fixture MakeDicom(const ScratchFolder& folder, const DicomCase& c)
     WriteBytes(raw, MakeSamples(l));
     const std::string format = std::to_string(l.bitsAllocated) + "," + std::to_string(l.bitsStored) + "," +
                                std::to_string(l.highBit);
-    EXPECT_TRUE(RunTool("gdcmimg --depth " + std::to_string(l.bitsAllocated) + " --sign " + (l.isSigned ? "1" : "0") +
+    EXPECT_TRUE(Shell("gdcmimg --depth " + std::to_string(l.bitsAllocated) + " --sign " + (l.isSigned ? "1" : "0") +
                         " --pf " + format + " --size " + std::to_string(kWidth) + "," + std::to_string(kHeight) +
                         " -i " + raw + " -o " + plain));
-    EXPECT_TRUE(RunTool(*c.tags ? "gdcmanon --dumb " + std::string(c.tags) + " -i " + plain + " -o " + tagged
+    EXPECT_TRUE(Shell(*c.tags ? "gdcmanon --dumb " + std::string(c.tags) + " -i " + plain + " -o " + tagged
                                 : "cp " + plain + " " + tagged));
-    EXPECT_TRUE(RunTool("gdcmconv " + std::string(c.conversion) + " " + tagged + " " + file));
-    EXPECT_TRUE(RunTool("gdcmconv --raw " + file + " " + check + " && gdcmraw -t 7fe0,0010 -i " + check + " -o " + values));
+    EXPECT_TRUE(Shell("gdcmconv " + std::string(c.conversion) + " " + tagged + " " + file));
+    EXPECT_TRUE(Shell("gdcmconv --raw " + file + " " + check + " && gdcmraw -t 7fe0,0010 -i " + check + " -o " + values));
     return Fixture{file, ReadBytes(values)};
 }
 
@@ -128,7 +128,7 @@ std::vector<uint8_t> GreyLevels(const RgbPicture& picture)
 
 TEST(DicomPlugin, GreyFilesLoadAtTheirOwnWindow)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const DicomCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const Fixture fixture = MakeDicom(folder, c);
@@ -139,7 +139,7 @@ TEST(DicomPlugin, GreyFilesLoadAtTheirOwnWindow)
         loaded.image.windowLevel = &state;
         const std::u16string path = Utf8ToWide(fixture.file);
         ASSERT_TRUE(LoadImageFile(ProgramPlugins(), loaded, path.c_str(), 0)) << loaded.lastError;
-        const RgbPicture picture = ToRgb(loaded.image);
+        const RgbPicture picture = PictureOf(loaded.image);
         EXPECT_EQ(loaded.bitsPerPixel, 8);
         ReleaseLoadedImage(loaded);
 
@@ -174,7 +174,7 @@ TEST(DicomPlugin, GreyFilesLoadAtTheirOwnWindow)
 
 TEST(DicomPlugin, TheUsersWindowPaletteAndRawRequestAreHonoured)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const Fixture fixture = MakeDicom(folder, kCases[3]);
     const std::u16string path = Utf8ToWide(fixture.file);
 
@@ -214,16 +214,16 @@ TEST(DicomPlugin, TheUsersWindowPaletteAndRawRequestAreHonoured)
     range.raw = 1;
     range.dataMin = kCt.lowest;
     range.dataMax = kCt.highest;
-    EXPECT_EQ(GreyLevels(ToRgb(loaded.image)), Windowed(fixture.decoded, kCt, range, false));
+    EXPECT_EQ(GreyLevels(PictureOf(loaded.image)), Windowed(fixture.decoded, kCt, range, false));
     ReleaseLoadedImage(loaded);
 }
 
 TEST(DicomPlugin, ColourFilesLoadToGdcmsColours)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string source = folder.Path("src.ppm"), rgb = folder.Path("rgb.dcm");
-    ASSERT_TRUE(RunTool("convert -seed 3 -size 57x33 plasma:fractal -depth 8 " + source));
-    ASSERT_TRUE(RunTool("gdcmimg -i " + source + " -o " + rgb));
+    ASSERT_TRUE(Shell("convert -seed 3 -size 57x33 plasma:fractal -depth 8 " + source));
+    ASSERT_TRUE(Shell("gdcmimg -i " + source + " -o " + rgb));
     const struct {
         const char* name;
         const char* conversion;  // from the RGB file
@@ -239,10 +239,10 @@ TEST(DicomPlugin, ColourFilesLoadToGdcmsColours)
         SCOPED_TRACE(c.name);
         const std::string file = folder.Path("c.dcm"), plain = folder.Path("plain.dcm"), check = folder.Path("check.dcm"),
                           values = folder.Path("v.raw");
-        ASSERT_TRUE(RunTool("gdcmconv " + std::string(c.conversion) + " " + rgb + " " + file));
-        ASSERT_TRUE(RunTool("gdcmconv --raw " + file + " " + plain + " && gdcmconv " + c.toRgb + " " + plain + " " +
+        ASSERT_TRUE(Shell("gdcmconv " + std::string(c.conversion) + " " + rgb + " " + file));
+        ASSERT_TRUE(Shell("gdcmconv --raw " + file + " " + plain + " && gdcmconv " + c.toRgb + " " + plain + " " +
                             check + " && gdcmraw -t 7fe0,0010 -i " + check + " -o " + values));
-        const LoadResult result = LoadThroughPipeline(ProgramPlugins(), file);
+        const PipelineLoad result = LoadThroughPipeline(ProgramPlugins(), file);
         ASSERT_EQ(result.error, IMGERR_OK);
         EXPECT_EQ(result.bitsPerPixel, 24);
         std::vector<uint8_t> expected = ReadBytes(values);

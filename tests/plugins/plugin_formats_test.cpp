@@ -3,7 +3,7 @@
 // GDCM's own decompression for DICOM, windowed as the window/level record says.
 #include "imaging/wide_text.h"
 #include "tests/plugins/plugin_test_support.h"
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Expand(std::string command, const ScratchFolder& folder, const std::string& out)
+std::string Expand(std::string command, const TempFolder& folder, const std::string& out)
 {
     command = std::regex_replace(command, std::regex("\\{src\\}"), folder.Path("src.png"));
     command = std::regex_replace(command, std::regex("\\{srcppm\\}"), folder.Path("src.ppm"));
@@ -22,12 +22,12 @@ std::string Expand(std::string command, const ScratchFolder& folder, const std::
 }
 
 // A 97 × 61 colour picture, the same with an alpha ramp, and the picture as PPM for netpbm.
-void MakeSources(const ScratchFolder& folder)
+void MakeSources(const TempFolder& folder)
 {
-    ASSERT_TRUE(RunTool("convert -seed 7 -size 97x61 plasma:fractal -depth 16 " + folder.Path("src.png")));
-    ASSERT_TRUE(RunTool("convert " + folder.Path("src.png") + " -alpha set -channel A -fx 'i/w' +channel " +
+    ASSERT_TRUE(Shell("convert -seed 7 -size 97x61 plasma:fractal -depth 16 " + folder.Path("src.png")));
+    ASSERT_TRUE(Shell("convert " + folder.Path("src.png") + " -alpha set -channel A -fx 'i/w' +channel " +
                         folder.Path("alpha.png")));
-    ASSERT_TRUE(RunTool("convert " + folder.Path("src.png") + " -depth 8 " + folder.Path("src.ppm")));
+    ASSERT_TRUE(Shell("convert " + folder.Path("src.png") + " -depth 8 " + folder.Path("src.ppm")));
 }
 
 struct ToolCase {
@@ -93,29 +93,27 @@ const ToolCase kCases[] = {
 
 TEST(PluginFormats, FilesOfOtherToolsLoadToTheirPixels)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     MakeSources(folder);
     for (const ToolCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string out = folder.Path(c.file);
-        ASSERT_TRUE(RunTool(Expand(c.make, folder, out)));
-        ASSERT_TRUE(RunTool(Expand(c.reference, folder, out)));
-        const LoadResult result = LoadThroughPipeline(ProgramPlugins(), out);
+        ASSERT_TRUE(Shell(Expand(c.make, folder, out)));
+        ASSERT_TRUE(Shell(Expand(c.reference, folder, out)));
+        const PipelineLoad result = LoadThroughPipeline(ProgramPlugins(), out);
         ASSERT_EQ(result.error, IMGERR_OK);
         EXPECT_EQ(result.formatText, Utf8ToWide(c.formatText));
         EXPECT_EQ(result.bitsPerPixel, c.bitsPerPixel);
-        const int difference = LargestDifference(result.picture, ReadPpm(folder.Path("ref.ppm")));
-        EXPECT_GE(difference, 0);
-        EXPECT_LE(difference, c.tolerance);
+        EXPECT_LE(MaxDifference(result.picture, ReadPpm(folder.Path("ref.ppm"))), c.tolerance);
     }
 }
 
 TEST(PluginFormats, LargePicturesAreReducedWhileDecoding)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Path("big.png");
-    ASSERT_TRUE(RunTool("convert -size 1200x900 gradient:red-blue " + path));
-    const LoadResult result = LoadThroughPipeline(ProgramPlugins(), path, LOADF_FIT_SCREEN);
+    ASSERT_TRUE(Shell("convert -size 1200x900 gradient:red-blue " + path));
+    const PipelineLoad result = LoadThroughPipeline(ProgramPlugins(), path, LOADF_FIT_SCREEN);
     ASSERT_EQ(result.error, IMGERR_OK);
     const SIZE box = ScreenBox(1200, 900, 1);
     EXPECT_EQ(result.picture.width, box.cx);
@@ -124,9 +122,9 @@ TEST(PluginFormats, LargePicturesAreReducedWhileDecoding)
 
 TEST(PluginFormats, TheToolReadsPluginFormats)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.Path("a.png");
-    ASSERT_TRUE(RunTool("convert -size 5x3 xc:red " + path));
+    ASSERT_TRUE(Shell("convert -size 5x3 xc:red " + path));
     FILE* pipe = popen((std::string(NIMBALO_BIN_DIR) + "/nimbalo-tool info " + path).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[512] = {};

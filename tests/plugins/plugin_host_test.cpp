@@ -6,7 +6,7 @@
 #include "platform/fs/mount_table.h"
 #include "platform/system/dynamic_library.h"
 #include "tests/plugins/fake_plugin.h"
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ class PluginFolder : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = new ScratchFolder;
+        folder_ = new TempFolder;
         const fs::path fakes(NIMBALO_FAKE_PLUGIN_DIR);
         for (const char* variant : {"Liar", "OldVersion", "NoLoad", "BrokenTable", "Minimal"})
             fs::copy_file(fakes / ("libFakePlugin" + std::string(variant) + ".so"),
@@ -76,12 +76,12 @@ protected:
         return count ? count() : -1;
     }
 
-    static ScratchFolder* folder_;
+    static TempFolder* folder_;
     static CodecRegistry* registry_;
     static std::string* notes_;
 };
 
-ScratchFolder* PluginFolder::folder_ = nullptr;
+TempFolder* PluginFolder::folder_ = nullptr;
 CodecRegistry* PluginFolder::registry_ = nullptr;
 std::string* PluginFolder::notes_ = nullptr;
 

@@ -2,7 +2,7 @@
 // partial picture the readers allow, never a crash, a hang or a write outside the image.
 #include "imaging/allocator_hooks.h"
 #include "tests/readers/lzw_code_packer.h"
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ struct BadInputCase {
 void Check(const BadInputCase& c)
 {
     SCOPED_TRACE(c.name);
-    ScratchFolder dir;
+    TempFolder dir;
     WriteBytes(dir.Path(c.file), c.build());
-    const LoadResult loaded = LoadThroughPipeline(dir.Path(c.file));
+    const PipelineLoad loaded = LoadThroughPipeline(dir.Path(c.file));
     EXPECT_EQ(loaded.error, c.error);
     if (!c.reds.empty()) {
         EXPECT_EQ(Reds(loaded.picture), c.reds);
@@ -47,7 +47,7 @@ void Check(const BadInputCase& c)
 
 // ---- GIF -------------------------------------------------------------------------------------
 
-struct GifSpec {
+struct GifFields {
     const char* signature = "GIF89a";
     int screenWidth = 4, screenHeight = 2;
     int width = 4, height = 2, left = 0;
@@ -63,7 +63,7 @@ struct GifSpec {
     size_t cut = 0;             // bytes removed from the end
 };
 
-Bytes MakeGif(const GifSpec& s)
+Bytes MakeGif(const GifFields& s)
 {
     Bytes b(s.signature, s.signature + 6);
     PutLe16(b, s.screenWidth);
@@ -101,9 +101,9 @@ Bytes MakeGif(const GifSpec& s)
     return b;
 }
 
-BadInputCase Gif(const char* name, std::function<void(GifSpec&)> edit, int32_t error, std::vector<int> reds = {})
+BadInputCase Gif(const char* name, std::function<void(GifFields&)> edit, int32_t error, std::vector<int> reds = {})
 {
-    return {name, "t.gif", [edit] { GifSpec s; s.codes = {1, 2, 3, 4, 5, 6, 7, 0}; edit(s); return MakeGif(s); },
+    return {name, "t.gif", [edit] { GifFields s; s.codes = {1, 2, 3, 4, 5, 6, 7, 0}; edit(s); return MakeGif(s); },
             error, reds};
 }
 
@@ -112,36 +112,36 @@ const std::vector<int> kAllDecoded = {1, 2, 3, 4, 5, 6, 7, 0};
 TEST(ReaderBadInput, Gif)
 {
     const BadInputCase cases[] = {
-        Gif("well formed", [](GifSpec&) {}, IMGERR_OK, kAllDecoded),
-        Gif("lower-case signature", [](GifSpec& s) { s.signature = "gif89a"; }, IMGERR_OK, kAllDecoded),
-        Gif("fourth byte not 8", [](GifSpec& s) { s.signature = "GIF79a"; }, IMGERR_VERSION),
-        Gif("shorter than a header", [](GifSpec& s) { s.cut = 1000; }, IMGERR_VERSION),
-        Gif("minimum code size 10 leaves the image blank", [](GifSpec& s) { s.minCodeSize = 10; }, IMGERR_OK,
+        Gif("well formed", [](GifFields&) {}, IMGERR_OK, kAllDecoded),
+        Gif("lower-case signature", [](GifFields& s) { s.signature = "gif89a"; }, IMGERR_OK, kAllDecoded),
+        Gif("fourth byte not 8", [](GifFields& s) { s.signature = "GIF79a"; }, IMGERR_VERSION),
+        Gif("shorter than a header", [](GifFields& s) { s.cut = 1000; }, IMGERR_VERSION),
+        Gif("minimum code size 10 leaves the image blank", [](GifFields& s) { s.minCodeSize = 10; }, IMGERR_OK,
             std::vector<int>(8, 0)),
-        Gif("minimum code size 13 leaves the image blank", [](GifSpec& s) { s.minCodeSize = 13; }, IMGERR_OK,
+        Gif("minimum code size 13 leaves the image blank", [](GifFields& s) { s.minCodeSize = 13; }, IMGERR_OK,
             std::vector<int>(8, 0)),
-        Gif("a code not yet defined ends decoding", [](GifSpec& s) { s.codes = {1, 2, 14, 3}; }, IMGERR_OK,
+        Gif("a code not yet defined ends decoding", [](GifFields& s) { s.codes = {1, 2, 14, 3}; }, IMGERR_OK,
             {1, 2, 0, 0, 0, 0, 0, 0}),
-        Gif("image past the logical screen", [](GifSpec& s) { s.left = 65000; s.screenWidth = 1; }, IMGERR_OK,
+        Gif("image past the logical screen", [](GifFields& s) { s.left = 65000; s.screenWidth = 1; }, IMGERR_OK,
             kAllDecoded),
-        Gif("no end code", [](GifSpec& s) { s.noEnd = true; }, IMGERR_OK, kAllDecoded),
-        Gif("no trailer", [](GifSpec& s) { s.trailer = false; }, IMGERR_OK, kAllDecoded),
-        Gif("no block terminator nor trailer", [](GifSpec& s) { s.trailer = false; s.cut = 1; }, IMGERR_OK,
+        Gif("no end code", [](GifFields& s) { s.noEnd = true; }, IMGERR_OK, kAllDecoded),
+        Gif("no trailer", [](GifFields& s) { s.trailer = false; }, IMGERR_OK, kAllDecoded),
+        Gif("no block terminator nor trailer", [](GifFields& s) { s.trailer = false; s.cut = 1; }, IMGERR_OK,
             kAllDecoded),
-        Gif("data cut short", [](GifSpec& s) { s.trailer = false; s.cut = 5; }, IMGERR_OK, {1, 2, 3, 0, 0, 0, 0, 0}),
-        Gif("more data than pixels", [](GifSpec& s) { s.codes.insert(s.codes.end(), 40, 7); }, IMGERR_OK,
+        Gif("data cut short", [](GifFields& s) { s.trailer = false; s.cut = 5; }, IMGERR_OK, {1, 2, 3, 0, 0, 0, 0, 0}),
+        Gif("more data than pixels", [](GifFields& s) { s.codes.insert(s.codes.end(), 40, 7); }, IMGERR_OK,
             kAllDecoded),
-        Gif("descriptor cut short", [](GifSpec& s) { s.trailer = false; s.codes = {}; s.cut = 8; }, IMGERR_CORRUPT),
-        Gif("no image at all", [](GifSpec& s) { s.image = false; }, IMGERR_CORRUPT),
-        Gif("zero width", [](GifSpec& s) { s.width = 0; }, IMGERR_CORRUPT),
-        Gif("16000 × 16000 from a few bytes", [](GifSpec& s) { s.width = s.height = 16000; }, IMGERR_CORRUPT),
-        Gif("graphic control block of 5 bytes", [](GifSpec& s) { s.controlSize = 5; }, IMGERR_CORRUPT),
-        Gif("transparent index shows white", [](GifSpec& s) { s.transparent = 3; }, IMGERR_OK,
+        Gif("descriptor cut short", [](GifFields& s) { s.trailer = false; s.codes = {}; s.cut = 8; }, IMGERR_CORRUPT),
+        Gif("no image at all", [](GifFields& s) { s.image = false; }, IMGERR_CORRUPT),
+        Gif("zero width", [](GifFields& s) { s.width = 0; }, IMGERR_CORRUPT),
+        Gif("16000 × 16000 from a few bytes", [](GifFields& s) { s.width = s.height = 16000; }, IMGERR_CORRUPT),
+        Gif("graphic control block of 5 bytes", [](GifFields& s) { s.controlSize = 5; }, IMGERR_CORRUPT),
+        Gif("transparent index shows white", [](GifFields& s) { s.transparent = 3; }, IMGERR_OK,
             {1, 2, 255, 4, 5, 6, 7, 0}),
-        Gif("transparent index beyond the table", [](GifSpec& s) { s.tableBits = 1; s.minCodeSize = 2;
+        Gif("transparent index beyond the table", [](GifFields& s) { s.tableBits = 1; s.minCodeSize = 2;
                 s.transparent = 3; s.codes = {1, 3, 0, 3, 1, 1, 0, 0}; }, IMGERR_OK, {1, 255, 0, 255, 1, 1, 0, 0}),
         // Lines 0..7 of the stream land on rows 0, 4, 2, 6, 1, 3, 5, 7 (top line first).
-        Gif("interlaced rows in pass order", [](GifSpec& s) { s.width = 1; s.height = 8; s.interlaced = true; },
+        Gif("interlaced rows in pass order", [](GifFields& s) { s.width = 1; s.height = 8; s.interlaced = true; },
             IMGERR_OK, {1, 5, 3, 6, 2, 7, 4, 0}),
     };
     for (const BadInputCase& c : cases)
@@ -150,7 +150,7 @@ TEST(ReaderBadInput, Gif)
 
 // ---- PCX -------------------------------------------------------------------------------------
 
-struct PcxSpec {
+struct PcxFields {
     int manufacturer = 10;
     int bits = 8, planes = 1;
     int xmin = 0, xmax = 3, ymin = 0, ymax = 1;
@@ -160,7 +160,7 @@ struct PcxSpec {
     size_t size = 0;      // when set, the file is cut to this many bytes
 };
 
-Bytes MakePcx(const PcxSpec& s)
+Bytes MakePcx(const PcxFields& s)
 {
     Bytes b(128, 0);
     b[0] = uint8_t(s.manufacturer);
@@ -183,37 +183,37 @@ Bytes MakePcx(const PcxSpec& s)
     return b;
 }
 
-BadInputCase Pcx(const char* name, std::function<void(PcxSpec&)> edit, int32_t error, std::vector<int> reds = {})
+BadInputCase Pcx(const char* name, std::function<void(PcxFields&)> edit, int32_t error, std::vector<int> reds = {})
 {
-    return {name, "t.pcx", [edit] { PcxSpec s; edit(s); return MakePcx(s); }, error, reds};
+    return {name, "t.pcx", [edit] { PcxFields s; edit(s); return MakePcx(s); }, error, reds};
 }
 
 TEST(ReaderBadInput, Pcx)
 {
     const BadInputCase cases[] = {
-        Pcx("well formed", [](PcxSpec&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
-        Pcx("shorter than its header", [](PcxSpec& s) { s.size = 100; }, IMGERR_CORRUPT),
-        Pcx("not made by ZSoft", [](PcxSpec& s) { s.manufacturer = 11; }, IMGERR_CORRUPT),
-        Pcx("right edge left of the left edge", [](PcxSpec& s) { s.xmin = 5; s.xmax = 2; }, IMGERR_CORRUPT),
-        Pcx("two planes of 8 bits", [](PcxSpec& s) { s.planes = 2; }, IMGERR_VERSION),
-        Pcx("four planes of 8 bits", [](PcxSpec& s) { s.planes = 4; }, IMGERR_VERSION),
-        Pcx("three planes of 1 bit", [](PcxSpec& s) { s.planes = 3; s.bits = 1; }, IMGERR_VERSION),
-        Pcx("one plane of 2 bits", [](PcxSpec& s) { s.bits = 2; }, IMGERR_VERSION),
-        Pcx("65536 × 65536 in a tiny file", [](PcxSpec& s) { s.xmax = 65535; s.ymax = 65535; }, IMGERR_NO_MEMORY),
-        Pcx("8000 × 8000 from a few bytes", [](PcxSpec& s) { s.xmax = s.ymax = 7999; s.bytesPerLine = 8000; },
+        Pcx("well formed", [](PcxFields&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
+        Pcx("shorter than its header", [](PcxFields& s) { s.size = 100; }, IMGERR_CORRUPT),
+        Pcx("not made by ZSoft", [](PcxFields& s) { s.manufacturer = 11; }, IMGERR_CORRUPT),
+        Pcx("right edge left of the left edge", [](PcxFields& s) { s.xmin = 5; s.xmax = 2; }, IMGERR_CORRUPT),
+        Pcx("two planes of 8 bits", [](PcxFields& s) { s.planes = 2; }, IMGERR_VERSION),
+        Pcx("four planes of 8 bits", [](PcxFields& s) { s.planes = 4; }, IMGERR_VERSION),
+        Pcx("three planes of 1 bit", [](PcxFields& s) { s.planes = 3; s.bits = 1; }, IMGERR_VERSION),
+        Pcx("one plane of 2 bits", [](PcxFields& s) { s.bits = 2; }, IMGERR_VERSION),
+        Pcx("65536 × 65536 in a tiny file", [](PcxFields& s) { s.xmax = 65535; s.ymax = 65535; }, IMGERR_NO_MEMORY),
+        Pcx("8000 × 8000 from a few bytes", [](PcxFields& s) { s.xmax = s.ymax = 7999; s.bytesPerLine = 8000; },
             IMGERR_CORRUPT),
-        Pcx("data cut short", [](PcxSpec& s) { s.data = {1, 2, 3}; s.palette = false; }, IMGERR_OK,
+        Pcx("data cut short", [](PcxFields& s) { s.data = {1, 2, 3}; s.palette = false; }, IMGERR_OK,
             {1, 2, 3, 0, 0, 0, 0, 0}),
-        Pcx("a run crossing the row end is cut there", [](PcxSpec& s) { s.data = {0xC6, 9, 7, 7, 7, 7}; },
+        Pcx("a run crossing the row end is cut there", [](PcxFields& s) { s.data = {0xC6, 9, 7, 7, 7, 7}; },
             IMGERR_OK, {9, 9, 9, 9, 7, 7, 7, 7}),
-        Pcx("bytes per line 0", [](PcxSpec& s) { s.bytesPerLine = 0; }, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
-        Pcx("odd width, one pad byte", [](PcxSpec& s) { s.xmax = 2; s.bytesPerLine = 4; }, IMGERR_OK,
+        Pcx("bytes per line 0", [](PcxFields& s) { s.bytesPerLine = 0; }, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
+        Pcx("odd width, one pad byte", [](PcxFields& s) { s.xmax = 2; s.bytesPerLine = 4; }, IMGERR_OK,
             {1, 2, 3, 5, 6, 7}),
-        Pcx("odd width, unpadded lines", [](PcxSpec& s) { s.xmax = 2; s.bytesPerLine = 3; }, IMGERR_OK,
+        Pcx("odd width, unpadded lines", [](PcxFields& s) { s.xmax = 2; s.bytesPerLine = 3; }, IMGERR_OK,
             {1, 2, 3, 4, 5, 6}),
-        Pcx("24 bits with huge bytes per line", [](PcxSpec& s) { s.planes = 3; s.bytesPerLine = 65535; },
+        Pcx("24 bits with huge bytes per line", [](PcxFields& s) { s.planes = 3; s.bytesPerLine = 65535; },
             IMGERR_OK),
-        Pcx("16 colours: the header palette's red stays red", [](PcxSpec& s) { s.bits = 1; s.planes = 4;
+        Pcx("16 colours: the header palette's red stays red", [](PcxFields& s) { s.bits = 1; s.planes = 4;
                 s.bytesPerLine = 1; s.data = {0x80, 0, 0, 0, 0x80, 0, 0, 0}; s.palette = false; }, IMGERR_OK,
             {255, 0, 0, 0, 255, 0, 0, 0}),
     };
@@ -224,8 +224,8 @@ TEST(ReaderBadInput, Pcx)
 // A line buffer that cannot be had ends the load with "out of memory", never a blank picture.
 TEST(ReaderBadInput, PcxWithoutMemoryForItsLineBuffer)
 {
-    ScratchFolder dir;
-    PcxSpec s;
+    TempFolder dir;
+    PcxFields s;
     s.bits = 1;
     s.planes = 4;
     s.bytesPerLine = 37;  // a line of 4 × 37 bytes, a size nothing else asks for
@@ -233,19 +233,19 @@ TEST(ReaderBadInput, PcxWithoutMemoryForItsLineBuffer)
     WriteBytes(dir.Path("t.pcx"), MakePcx(s));
     SetAllocatorHooks([](size_t bytes, uintptr_t) { return bytes == 4 * 37 ? nullptr : std::malloc(bytes); }, 0,
                       [](void* memory, uintptr_t) { std::free(memory); }, nullptr, nullptr);
-    const LoadResult loaded = LoadThroughPipeline(dir.Path("t.pcx"));
+    const PipelineLoad loaded = LoadThroughPipeline(dir.Path("t.pcx"));
     SetAllocatorHooks(nullptr, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(loaded.error, IMGERR_NO_MEMORY);
 }
 
 TEST(ReaderBadInput, PcxWithoutTrailingPaletteIsGrey)
 {
-    ScratchFolder dir;
-    PcxSpec s;
+    TempFolder dir;
+    PcxFields s;
     s.palette = false;
     s.data = {0, 191, 10, 20, 30, 40, 50, 60};
     WriteBytes(dir.Path("t.pcx"), MakePcx(s));
-    const LoadResult loaded = LoadThroughPipeline(dir.Path("t.pcx"));
+    const PipelineLoad loaded = LoadThroughPipeline(dir.Path("t.pcx"));
     ASSERT_EQ(loaded.error, IMGERR_OK);
     EXPECT_EQ(loaded.picture.rgb[3 * 1 + 1], 191);  // index 191 of the grey ramp
     EXPECT_EQ(loaded.picture.rgb[3 * 2 + 2], 10);
@@ -293,17 +293,17 @@ TEST(ReaderBadInput, Pnm)
 // picture is allocated, whatever the format.
 TEST(ReaderBadInput, LyingSizesOfBmpTiffAndJpeg)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     Bytes bmp = {'B', 'M'};
     PutLe32(bmp, 60), PutLe32(bmp, 0), PutLe32(bmp, 54);
     PutLe32(bmp, 40), PutLe32(bmp, 8000), PutLe32(bmp, 8000);
     PutLe16(bmp, 1), PutLe16(bmp, 24);
     bmp.resize(60, 0);
     WriteBytes(dir.Path("lie.bmp"), bmp);
-    ASSERT_TRUE(RunTool("convert -size 4x4 xc:red -depth 8 -compress none " + dir.Path("lie.tif") +
+    ASSERT_TRUE(Shell("convert -size 4x4 xc:red -depth 8 -compress none " + dir.Path("lie.tif") +
                         " && tiffset -s 256 8000 " + dir.Path("lie.tif") + " && tiffset -s 257 8000 " + dir.Path("lie.tif")));
     // The frame header of a small JPEG made to claim 16000 × 16000.
-    ASSERT_TRUE(RunTool("convert -size 16x16 xc:red " + dir.Path("lie.jpg")));
+    ASSERT_TRUE(Shell("convert -size 16x16 xc:red " + dir.Path("lie.jpg")));
     Bytes jpeg = ReadBytes(dir.Path("lie.jpg"));
     for (size_t i = 0; i + 8 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
@@ -320,12 +320,12 @@ TEST(ReaderBadInput, LyingSizesOfBmpTiffAndJpeg)
 
 TEST(ReaderBadInput, PixmapMaxValue255ShowsPureRed)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     const std::string header = "P6 1 1 255\n";
     Bytes b(header.begin(), header.end());
     b.insert(b.end(), {255, 0, 0});
     WriteBytes(dir.Path("r.ppm"), b);
-    const LoadResult loaded = LoadThroughPipeline(dir.Path("r.ppm"));
+    const PipelineLoad loaded = LoadThroughPipeline(dir.Path("r.ppm"));
     ASSERT_EQ(loaded.error, IMGERR_OK);
     EXPECT_EQ(loaded.picture.rgb, (std::vector<uint8_t>{255, 0, 0}));
 }
@@ -361,10 +361,10 @@ TEST(ReaderBadInput, PhotoCd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder dir;
+        TempFolder dir;
         const int offset = c.size == 98304 ? 0xB800 : 0x30000;
         WriteBytes(dir.Path("p.pcd"), MakePcd(c.size, offset, c.width ? c.width : 768, c.topDown));
-        const LoadResult loaded = LoadThroughPipeline(dir.Path("p.pcd"));
+        const PipelineLoad loaded = LoadThroughPipeline(dir.Path("p.pcd"));
         ASSERT_EQ(loaded.error, c.error);
         if (c.error != IMGERR_OK)
             continue;
@@ -383,7 +383,7 @@ TEST(ReaderBadInput, PhotoCd)
 
 // ---- TIFF ------------------------------------------------------------------------------------
 
-struct TiffSpec {
+struct TiffFields {
     uint32_t width = 4, length = 2;
     int samples = 1, bits = 8;
     int photometric = 1;
@@ -397,7 +397,7 @@ struct TiffSpec {
 };
 
 // A little-endian TIFF with one strip and the tags a test asks for.
-Bytes MakeTiff(const TiffSpec& s)
+Bytes MakeTiff(const TiffFields& s)
 {
     Bytes b = {'I', 'I', 42, 0};
     PutLe32(b, 8);
@@ -441,40 +441,40 @@ Bytes MakeTiff(const TiffSpec& s)
     return b;
 }
 
-BadInputCase Tiff(const char* name, std::function<void(TiffSpec&)> edit, int32_t error, std::vector<int> reds = {})
+BadInputCase Tiff(const char* name, std::function<void(TiffFields&)> edit, int32_t error, std::vector<int> reds = {})
 {
-    return {name, "t.tif", [edit] { TiffSpec s; edit(s); return MakeTiff(s); }, error, reds};
+    return {name, "t.tif", [edit] { TiffFields s; edit(s); return MakeTiff(s); }, error, reds};
 }
 
 TEST(ReaderBadInput, Tiff)
 {
     const BadInputCase cases[] = {
-        Tiff("well formed", [](TiffSpec&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
+        Tiff("well formed", [](TiffFields&) {}, IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
         {"not a TIFF", "t.tif", [] { return Bytes(64, 'x'); }, IMGERR_CORRUPT, {}},
         {"empty file", "t.tif", [] { return Bytes(); }, IMGERR_CORRUPT, {}},
-        Tiff("directory offset past the end", [](TiffSpec& s) { s.badIfdOffset = true; }, IMGERR_CORRUPT),
-        Tiff("strip shorter than its byte count", [](TiffSpec& s) { s.strip = {1, 2, 3}; s.stripBytes = 8; },
+        Tiff("directory offset past the end", [](TiffFields& s) { s.badIfdOffset = true; }, IMGERR_CORRUPT),
+        Tiff("strip shorter than its byte count", [](TiffFields& s) { s.strip = {1, 2, 3}; s.stripBytes = 8; },
              IMGERR_CORRUPT),
-        Tiff("absurd width from a few bytes", [](TiffSpec& s) { s.width = 0x7FFFFFFF; }, IMGERR_CORRUPT),
-        Tiff("absurd size of both", [](TiffSpec& s) { s.width = 0xFFFFFFFF; s.length = 0xFFFFFFFF; }, IMGERR_CORRUPT),
-        Tiff("LZW refused", [](TiffSpec& s) { s.compression = 5; }, IMGERR_LZW),
-        Tiff("Deflate not configured", [](TiffSpec& s) { s.compression = 8; }, IMGERR_CORRUPT),
-        Tiff("transparency mask", [](TiffSpec& s) { s.photometric = 4; s.bits = 1; }, IMGERR_COMPRESSION),
-        Tiff("LogL", [](TiffSpec& s) { s.photometric = 32844; }, IMGERR_COMPRESSION),
-        Tiff("separate planes", [](TiffSpec& s) { s.samples = 3; s.planar = 2; s.photometric = 2;
+        Tiff("absurd width from a few bytes", [](TiffFields& s) { s.width = 0x7FFFFFFF; }, IMGERR_CORRUPT),
+        Tiff("absurd size of both", [](TiffFields& s) { s.width = 0xFFFFFFFF; s.length = 0xFFFFFFFF; }, IMGERR_CORRUPT),
+        Tiff("LZW refused", [](TiffFields& s) { s.compression = 5; }, IMGERR_LZW),
+        Tiff("Deflate not configured", [](TiffFields& s) { s.compression = 8; }, IMGERR_CORRUPT),
+        Tiff("transparency mask", [](TiffFields& s) { s.photometric = 4; s.bits = 1; }, IMGERR_COMPRESSION),
+        Tiff("LogL", [](TiffFields& s) { s.photometric = 32844; }, IMGERR_COMPRESSION),
+        Tiff("separate planes", [](TiffFields& s) { s.samples = 3; s.planar = 2; s.photometric = 2;
                 s.strip = Bytes(24, 1); }, IMGERR_COMPRESSION),
-        Tiff("RGBA refused as deeper than 24 bits", [](TiffSpec& s) { s.samples = 4; s.photometric = 2;
+        Tiff("RGBA refused as deeper than 24 bits", [](TiffFields& s) { s.samples = 4; s.photometric = 2;
                 s.strip = Bytes(32, 1); }, IMGERR_VERSION),
-        Tiff("rows per strip 0 (libtiff refuses it)", [](TiffSpec& s) { s.rowsPerStrip = 0; }, IMGERR_CORRUPT),
-        Tiff("rows per strip 2^32 − 1", [](TiffSpec& s) { s.rowsPerStrip = 0xFFFFFFFF; }, IMGERR_OK,
+        Tiff("rows per strip 0 (libtiff refuses it)", [](TiffFields& s) { s.rowsPerStrip = 0; }, IMGERR_CORRUPT),
+        Tiff("rows per strip 2^32 − 1", [](TiffFields& s) { s.rowsPerStrip = 0xFFFFFFFF; }, IMGERR_OK,
             {1, 2, 3, 4, 5, 6, 7, 8}),
-        Tiff("white is zero", [](TiffSpec& s) { s.photometric = 0; }, IMGERR_OK,
+        Tiff("white is zero", [](TiffFields& s) { s.photometric = 0; }, IMGERR_OK,
             {254, 253, 252, 251, 250, 249, 248, 247}),
-        Tiff("CMYK", [](TiffSpec& s) { s.photometric = 5; s.samples = 4; s.width = 2; s.length = 1;
+        Tiff("CMYK", [](TiffFields& s) { s.photometric = 5; s.samples = 4; s.width = 2; s.length = 1;
                 s.strip = {255, 0, 0, 0, 0, 0, 0, 255}; }, IMGERR_OK, {0, 0}),
-        Tiff("fax stretch 204 × 98 doubles rows", [](TiffSpec& s) { s.xRes = 204; s.yRes = 98; }, IMGERR_OK,
+        Tiff("fax stretch 204 × 98 doubles rows", [](TiffFields& s) { s.xRes = 204; s.yRes = 98; }, IMGERR_OK,
             {1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8}),
-        Tiff("absurd resolution ratio is no stretch", [](TiffSpec& s) { s.xRes = 4000000000u; s.yRes = 1; },
+        Tiff("absurd resolution ratio is no stretch", [](TiffFields& s) { s.xRes = 4000000000u; s.yRes = 1; },
             IMGERR_OK, {1, 2, 3, 4, 5, 6, 7, 8}),
     };
     for (const BadInputCase& c : cases)
@@ -484,15 +484,15 @@ TEST(ReaderBadInput, Tiff)
 TEST(ReaderBadInput, TiffRowWiderThanItsWidthIsCut)
 {
     // 101 grey pixels a row: 101 bytes read, written into a 104-byte DIB row.
-    ScratchFolder dir;
-    TiffSpec s;
+    TempFolder dir;
+    TiffFields s;
     s.width = 101;
     s.length = 3;
     s.strip.resize(303);
     for (size_t i = 0; i < s.strip.size(); ++i)
         s.strip[i] = uint8_t(i % 101);
     WriteBytes(dir.Path("w.tif"), MakeTiff(s));
-    const LoadResult loaded = LoadThroughPipeline(dir.Path("w.tif"));
+    const PipelineLoad loaded = LoadThroughPipeline(dir.Path("w.tif"));
     ASSERT_EQ(loaded.error, IMGERR_OK);
     const std::vector<int> reds = Reds(loaded.picture);
     for (size_t i = 0; i < reds.size(); ++i)

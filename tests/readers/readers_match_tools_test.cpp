@@ -1,7 +1,7 @@
 // Files of every kind the readers accept, made during the test by independent tools
 // (ImageMagick, netpbm, libtiff's tools), must load through the program's pipeline to the same
 // pixels as an independent decoder reads from them.
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ const ToolCase kCases[] = {
     {"tiff, cfx extension", "l.cfx", "convert {src} -monochrome -compress group4 tiff:{out}", kTiffToPpm, 1, 0},
 };
 
-std::string Expand(std::string text, const ScratchFolder& dir, const std::string& out)
+std::string Expand(std::string text, const TempFolder& dir, const std::string& out)
 {
     text = std::regex_replace(text, std::regex("\\{src\\}"), dir.Path("src.ppm"));
     text = std::regex_replace(text, std::regex("\\{out\\}"), out);
@@ -84,22 +84,21 @@ std::string Expand(std::string text, const ScratchFolder& dir, const std::string
 
 TEST(ReadersMatchIndependentDecoders, EveryAcceptedKind)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -seed 7 -size 97x61 plasma:fractal -depth 8 " + dir.Path("src.ppm")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -seed 7 -size 97x61 plasma:fractal -depth 8 " + dir.Path("src.ppm")));
     for (const ToolCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string out = dir.Path(c.file);
-        ASSERT_TRUE(RunTool(Expand(c.make, dir, out))) << "could not make the fixture";
-        ASSERT_TRUE(RunTool(Expand(c.reference, dir, out))) << "the independent decoder failed";
+        ASSERT_TRUE(Shell(Expand(c.make, dir, out))) << "could not make the fixture";
+        ASSERT_TRUE(Shell(Expand(c.reference, dir, out))) << "the independent decoder failed";
         const RgbPicture reference = ReadPpm(dir.Path("ref.ppm"));
         ASSERT_GT(reference.width, 0);
-        const LoadResult loaded = LoadThroughPipeline(out);
+        const PipelineLoad loaded = LoadThroughPipeline(out);
         ASSERT_EQ(loaded.error, IMGERR_OK);
         EXPECT_EQ(loaded.bitsPerPixel, c.bitsPerPixel);
-        const int difference = LargestDifference(loaded.picture, reference);
-        EXPECT_GE(difference, 0) << "size " << loaded.picture.width << "x" << loaded.picture.height << ", expected "
-                                 << reference.width << "x" << reference.height;
-        EXPECT_LE(difference, c.tolerance);
+        EXPECT_LE(MaxDifference(loaded.picture, reference), c.tolerance)
+            << "size " << loaded.picture.width << "x" << loaded.picture.height << ", expected " << reference.width << "x"
+            << reference.height;
     }
 }
 

@@ -1,6 +1,6 @@
 // Files the readers refuse show the program's message for the refusal; multi-page TIFF files
 // page through their frames; reduced-size loads give the sizes the screen box asks for.
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include "adjust/window_level_state.h"
 #include "imaging/codec_state.h"
@@ -41,7 +41,7 @@ const RefusalCase kRefusals[] = {
     {"ppm, max value 1000", "k.ppm", "pnmdepth 1000 {src} > {out}", IMGERR_CORRUPT, kCorrupt},
 };
 
-std::string Expand(std::string text, const ScratchFolder& dir, const std::string& out)
+std::string Expand(std::string text, const TempFolder& dir, const std::string& out)
 {
     text = std::regex_replace(text, std::regex("\\{src\\}"), dir.Path("src.ppm"));
     return std::regex_replace(text, std::regex("\\{out\\}"), out);
@@ -49,13 +49,13 @@ std::string Expand(std::string text, const ScratchFolder& dir, const std::string
 
 TEST(ReaderRefusals, ShowTheMessageOfTheirCode)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -seed 3 -size 40x30 plasma:fractal -depth 8 " + dir.Path("src.ppm")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -seed 3 -size 40x30 plasma:fractal -depth 8 " + dir.Path("src.ppm")));
     for (const RefusalCase& c : kRefusals) {
         SCOPED_TRACE(c.name);
         const std::string out = dir.Path(c.file);
-        ASSERT_TRUE(RunTool(Expand(c.make, dir, out)));
-        const LoadResult loaded = LoadThroughPipeline(out);
+        ASSERT_TRUE(Shell(Expand(c.make, dir, out)));
+        const PipelineLoad loaded = LoadThroughPipeline(out);
         EXPECT_EQ(loaded.error, c.error);
         EXPECT_EQ(std::u16string(ImageErrorMessage(loaded.error)), c.message);
     }
@@ -63,23 +63,23 @@ TEST(ReaderRefusals, ShowTheMessageOfTheirCode)
 
 TEST(TiffPages, EveryPageIsAFrame)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     const std::string path = dir.Path("pages.tif");
-    ASSERT_TRUE(RunTool("convert -size 20x10 xc:red xc:lime xc:blue -depth 8 -compress none " + path));
+    ASSERT_TRUE(Shell("convert -size 20x10 xc:red xc:lime xc:blue -depth 8 -compress none " + path));
     static CodecRegistry registry;
     LoadedImage loaded;
     const std::u16string widePath = Utf8ToWide(path);
     ASSERT_TRUE(LoadImageFile(registry, loaded, widePath.c_str(), 0));
     EXPECT_EQ(loaded.image.frameCount, 3);
-    EXPECT_EQ(ToRgb(loaded.image).rgb[0], 255);  // red first
+    EXPECT_EQ(PictureOf(loaded.image).rgb[0], 255);  // red first
     EXPECT_EQ(LoadImageFrame(loaded, 3), IMGERR_NO_FRAME);
     ASSERT_EQ(LoadImageFrame(loaded, 2), IMGERR_OK);
-    const RgbPicture third = ToRgb(loaded.image);
+    const RgbPicture third = PictureOf(loaded.image);
     EXPECT_EQ(third.width, 20);
     EXPECT_EQ((std::vector<uint8_t>(third.rgb.begin(), third.rgb.begin() + 3)), (std::vector<uint8_t>{0, 0, 255}));
     EXPECT_EQ(loaded.image.frameCount, 3);
     ASSERT_EQ(LoadImageFrame(loaded, 1), IMGERR_OK);
-    EXPECT_EQ(ToRgb(loaded.image).rgb[1], 255);  // lime
+    EXPECT_EQ(PictureOf(loaded.image).rgb[1], 255);  // lime
     ReleaseLoadedImage(loaded);
 }
 
@@ -87,11 +87,11 @@ TEST(TiffPages, EveryPageIsAFrame)
 // meant for an earlier load, and with its window/level settings.
 TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     const std::string path = dir.Path("scan.tif");
-    ASSERT_TRUE(RunTool("convert -size 1000x700 gradient:white-black gradient:black-white -colorspace Gray -depth 8 "
+    ASSERT_TRUE(Shell("convert -size 1000x700 gradient:white-black gradient:black-white -colorspace Gray -depth 8 "
                         "-compress none " + path));
-    ASSERT_TRUE(RunTool("convert -size 8x8 xc:red -depth 8 -compress none " + dir.Path("other.tif")));
+    ASSERT_TRUE(Shell("convert -size 8x8 xc:red -depth 8 -compress none " + dir.Path("other.tif")));
     static CodecRegistry registry;
     WindowLevelState state;
     state.paletteIndex = 0;  // Grayscale
@@ -100,7 +100,7 @@ TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
     loaded.image.windowLevel = &state;
     const std::u16string widePath = Utf8ToWide(path);
     ASSERT_TRUE(LoadImageFile(registry, loaded, widePath.c_str(), LOADF_FIT_SCREEN));
-    const RgbPicture first = ToRgb(loaded.image);
+    const RgbPicture first = PictureOf(loaded.image);
     EXPECT_LT(first.width, 1000);
     EXPECT_LT(first.rgb[0], 10) << "white at the top, shown negative";
 
@@ -109,7 +109,7 @@ TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
     ASSERT_TRUE(LoadImageFile(registry, other, otherPath.c_str(), 0));
     RequestAbort();
     ASSERT_EQ(LoadImageFrame(loaded, 1), IMGERR_OK);
-    const RgbPicture second = ToRgb(loaded.image);
+    const RgbPicture second = PictureOf(loaded.image);
     EXPECT_EQ(second.width, first.width);
     EXPECT_EQ(second.height, first.height);
     EXPECT_GT(second.rgb[0], 245) << "black at the top, shown negative";
@@ -120,19 +120,19 @@ TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
 
 TEST(TiffPages, SinglePageHasNoFrameLoader)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     const std::string path = dir.Path("one.tif");
-    ASSERT_TRUE(RunTool("convert -size 4x4 xc:red -depth 8 -compress none " + path));
-    const LoadResult loaded = LoadThroughPipeline(path);
+    ASSERT_TRUE(Shell("convert -size 4x4 xc:red -depth 8 -compress none " + path));
+    const PipelineLoad loaded = LoadThroughPipeline(path);
     ASSERT_EQ(loaded.error, IMGERR_OK);
     EXPECT_EQ(loaded.frameCount, 1);
 }
 
 TEST(ReaderFormatText, GifAndPcxDescribeThemselves)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -size 4x4 xc:red " + dir.Path("a.gif")));
-    ASSERT_TRUE(RunTool("convert -size 4x4 xc:red " + dir.Path("a.pcx")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -size 4x4 xc:red " + dir.Path("a.gif")));
+    ASSERT_TRUE(Shell("convert -size 4x4 xc:red " + dir.Path("a.pcx")));
     EXPECT_EQ(LoadThroughPipeline(dir.Path("a.gif")).formatText, u"Ver.89a - LZW compression");
     EXPECT_EQ(LoadThroughPipeline(dir.Path("a.pcx")).formatText, u"Ver.5 - RLE compression");
 }
@@ -141,16 +141,16 @@ TEST(ReaderFormatText, GifAndPcxDescribeThemselves)
 // the screen box's size (the copy made after decoding may round one pixel down).
 TEST(ReaderReducedLoads, FitTheScreenBox)
 {
-    ScratchFolder dir;
+    TempFolder dir;
     const char* files[] = {"big.gif", "big.pcx", "big.tif", "big.ppm"};
-    ASSERT_TRUE(RunTool("convert -size 1000x700 gradient:red-blue -depth 8 " + dir.Path("big.ppm")));
+    ASSERT_TRUE(Shell("convert -size 1000x700 gradient:red-blue -depth 8 " + dir.Path("big.ppm")));
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const std::string path = dir.Path(name);
         if (path != dir.Path("big.ppm")) {
-            ASSERT_TRUE(RunTool("convert " + dir.Path("big.ppm") + " -compress none " + path));
+            ASSERT_TRUE(Shell("convert " + dir.Path("big.ppm") + " -compress none " + path));
         }
-        const LoadResult loaded = LoadThroughPipeline(path, LOADF_FIT_SCREEN);
+        const PipelineLoad loaded = LoadThroughPipeline(path, LOADF_FIT_SCREEN);
         ASSERT_EQ(loaded.error, IMGERR_OK);
         const SIZE box = ScreenBox(1000, 700, 1);
         EXPECT_NEAR(loaded.picture.width, box.cx, 1);
@@ -162,17 +162,17 @@ TEST(ReaderReducedLoads, FitTheScreenBox)
 // A picture that already fits keeps its palette whatever reduction was asked for.
 TEST(ReaderReducedLoads, PicturesThatFitKeepTheirPalettes)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -size 200x150 plasma:fractal -seed 3 -colors 200 -type Palette " + dir.Path("small.bmp")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -size 200x150 plasma:fractal -seed 3 -colors 200 -type Palette " + dir.Path("small.bmp")));
     for (const char* name : {"small.gif", "small.pcx", "small.tif"}) {
         const std::string path = dir.Path(name);
-        ASSERT_TRUE(RunTool("convert " + dir.Path("small.bmp") + " -type Palette " + path));
+        ASSERT_TRUE(Shell("convert " + dir.Path("small.bmp") + " -type Palette " + path));
         for (uint32_t flags : {LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE}) {
             SCOPED_TRACE(std::string(name) + " flags " + std::to_string(flags));
-            const LoadResult loaded = LoadThroughPipeline(path, flags);
+            const PipelineLoad loaded = LoadThroughPipeline(path, flags);
             ASSERT_EQ(loaded.error, IMGERR_OK);
             EXPECT_EQ(loaded.bitsPerPixel, 8);
-            EXPECT_EQ(LargestDifference(loaded.picture, LoadThroughPipeline(path).picture), 0);
+            EXPECT_EQ(MaxDifference(loaded.picture, LoadThroughPipeline(path).picture), 0);
         }
     }
 }

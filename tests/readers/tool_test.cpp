@@ -1,6 +1,6 @@
 // The readers as a user of nimbalo-tool meets them: info lines, refusal messages, and pages of a
 // multi-page TIFF written out with convert --frame.
-#include "tests/readers/reader_test_support.h"
+#include "tests/imaging/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ std::pair<std::string, int> Capture(const std::string& command)
 
 TEST(ReadersThroughNimbaloTool, InfoDescribesEachFormat)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -size 7x5 xc:red " + dir.Path("a.gif")));
-    ASSERT_TRUE(RunTool("convert -size 7x5 xc:red -depth 8 -compress none " + dir.Path("a.tif")));
-    ASSERT_TRUE(RunTool("convert -size 7x5 xc:red -compress lzw " + dir.Path("lzw.tif")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -size 7x5 xc:red " + dir.Path("a.gif")));
+    ASSERT_TRUE(Shell("convert -size 7x5 xc:red -depth 8 -compress none " + dir.Path("a.tif")));
+    ASSERT_TRUE(Shell("convert -size 7x5 xc:red -compress lzw " + dir.Path("lzw.tif")));
     const auto [gif, gifStatus] = Capture(kTool + " info " + dir.Path("a.gif"));
     EXPECT_EQ(gifStatus, 0);
     EXPECT_NE(gif.find("Graphics Interchange Format\t7\t5\t8\t1\tVer.89a - LZW compression"), std::string::npos) << gif;
@@ -41,10 +41,10 @@ TEST(ReadersThroughNimbaloTool, InfoDescribesEachFormat)
 
 TEST(ReadersThroughNimbaloTool, ConvertWritesTheChosenPage)
 {
-    ScratchFolder dir;
-    ASSERT_TRUE(RunTool("convert -size 6x4 xc:red xc:lime xc:blue -depth 8 -compress none " + dir.Path("p.tif")));
+    TempFolder dir;
+    ASSERT_TRUE(Shell("convert -size 6x4 xc:red xc:lime xc:blue -depth 8 -compress none " + dir.Path("p.tif")));
     ASSERT_EQ(Capture(kTool + " convert " + dir.Path("p.tif") + " " + dir.Path("p.bmp") + " --frame 2").second, 0);
-    ASSERT_TRUE(RunTool("convert " + dir.Path("p.bmp") + " " + dir.Path("p.ppm")));
+    ASSERT_TRUE(Shell("convert " + dir.Path("p.bmp") + " " + dir.Path("p.ppm")));
     const RgbPicture page = ReadPpm(dir.Path("p.ppm"));
     ASSERT_EQ(page.width, 6);
     EXPECT_EQ((std::vector<uint8_t>(page.rgb.begin(), page.rgb.begin() + 3)), (std::vector<uint8_t>{0, 0, 255}));
