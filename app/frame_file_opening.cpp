@@ -19,6 +19,7 @@ constexpr const char16_t* kTemporaryLinkFile = u"\\My Documents\\temp.url";
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)
 {
+    player_.Leave();
     if (!add) view_.SetEntry(nullptr, false);
     // The list's array changes: nothing may decode into it meanwhile.
     loader_.Stop();
@@ -50,6 +51,7 @@ void MainFrame::OnOpenStoredFile()
 
 void MainFrame::OnNavigate(int code)
 {
+    player_.Leave();
     if (IsPlaying()) return;
     loader_.SetPriority(-1);
     bool reachedEnd = false;
@@ -78,6 +80,7 @@ void MainFrame::ShowEntry(int index)
     }
     if (entry->loadState == LOAD_DONE) {
         view_.SetEntry(entry, false);
+        player_.EntryShown();
         view_.Layout();
     } else {
         view_.ShowMessage(entry->loadState == LOAD_FAILED ? entry->loadError : IMGERR_NO_MEMORY, false);

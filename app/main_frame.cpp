@@ -15,7 +15,7 @@ constexpr const char16_t* kTemporaryLinkFile = u"\\My Documents\\temp.url";
 }  // namespace
 
 MainFrame::MainFrame(const std::u16string& commandLine, CodecRegistry& codecs)
-    : codecs_(codecs), loader_(list_, codecs), view_(codecs)
+    : codecs_(codecs), loader_(list_, codecs), view_(codecs), player_(view_, loader_, codecs)
 {
     LoadSettings(&settings_);
     ApplyLoaderOptions();
@@ -65,6 +65,15 @@ int MainFrame::OnCreate(CREATESTRUCT* createParameters)
     if (!view_.CreateView(instance_, client_, window_, ID_VIEW_PANE)) return -1;
     view_.SetLoader(&loader_);
     view_.SetBackgroundColour(settings_.bkgColor);
+    // The video position slider takes the bottom rows of the panes' area when it is shown.
+    player_.Create(instance_, window_, [this](bool shown) {
+        splitter_.SetSliderShown(shown);
+        splitter_.Layout();
+        RECT area{};
+        GetWindowRect(client_, &area);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    });
     loader_.SetWindows(strip_, view_.GetHandle());
     ArrangePanes();
     SendMessage(window_, MSG_SET_MENUBAR, MENUBAR_IMAGE, 0);
@@ -89,6 +98,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: OnKeyDown(wParam); return 0;
     case WM_LBUTTONDBLCLK: SendCommand(ID_FULL_SCREEN); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_HSCROLL: player_.OnSlider(LOWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     case WM_CLOSE:
         // Closing from outside (the desktop window, a signal, a script's end) is the Exit command.
@@ -104,6 +114,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
 // The shutdown order: whatever runs stops, the pictures go, then the settings are saved.
 void MainFrame::OnDestroy()
 {
+    player_.Leave();
     loader_.Stop();
     view_.SetEntry(nullptr, false);
     list_.Clear();

@@ -2,8 +2,10 @@
 
 #include "imaging/wide_text.h"
 #include "platform/fs/file_replacement.h"
+#include "platform/fs/mount_table.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -91,5 +93,8 @@ BmpWriteResult WriteBmpFile(const DibImage& image, const WCHAR* path)
     const std::vector<uint8_t> headers = EncodeHeaders(image);
     const std::array<std::span<const uint8_t>, 2> parts = {std::span<const uint8_t>(headers), PixelBytes(image)};
     if (!path || !*path) return BmpWriteResult::WriteFailed;
-    return ReplaceFileContents(WideToUtf8(path), parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
+    // The program names files by device paths; the tool and the tests by host paths.
+    const std::optional<std::string> host = HostPathOfFile(std::u16string_view(path));
+    if (!host) return BmpWriteResult::WriteFailed;
+    return ReplaceFileContents(*host, parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
 }

@@ -32,11 +32,9 @@ private:
     int64_t size_;
 };
 
-// A device path (from a backslash) through the device's mount table; a host path as it is.
 std::filesystem::path HostPath(const WCHAR* path)
 {
-    if (path[0] != u'\\') return std::filesystem::path(WideToUtf8(path));
-    const std::optional<std::string> host = DevicePathToHost(path);
+    const std::optional<std::string> host = HostPathOfFile(std::u16string_view(path));
     return host ? std::filesystem::path(*host) : std::filesystem::path();
 }
 

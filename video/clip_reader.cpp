@@ -88,6 +88,13 @@ bool ClipReader::DecodeFrame(uint32_t index, uint8_t* out, bool bgr24)
     return decoder_.Decode(read_buffer_.data(), frame.size, out, bgr24);
 }
 
+bool ClipReader::IsKeyFrame(uint32_t index) const
+{
+    if (index >= clip_.FrameCount())
+        return false;
+    return index == 0 || decoder_.IntraOnly() || (clip_.frames[index].flags & kKeyFrameFlag) != 0;
+}
+
 bool ClipReader::RenderStill(std::vector<uint8_t>& bgr)
 {
     try {

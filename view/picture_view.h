@@ -58,8 +58,9 @@ public:
     ImageEntry* Entry() const { return entry_; }
     // An entry with a decoded picture is shown.
     bool HasImage() const;
-    // 0 stopped, 1 playing, -1 and -2 stopping.
+    // 0 stopped, 1 playing, -1 and -2 stopping. The video player keeps it.
     int PlayState() const { return playState_; }
+    void SetPlayState(int state) { playState_ = state; }
     int32_t MessageCode() const { return messageCode_; }
     const RECT& Destination() const { return destination_; }
     const RECT& Source() const { return source_; }

@@ -4,6 +4,7 @@
 
 #include "platform/display/display_backend.h"
 #include "platform/display/screen.h"
+#include "platform/system/kernel_object.h"
 
 #include <algorithm>
 #include <atomic>
@@ -331,6 +332,33 @@ BOOL WaitMessage()
         else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
     }
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutMs, DWORD)
+{
+    if (count != 0) return WAIT_FAILED;
+    MessageQueue& q = CurrentQueue();
+    const bool forever = timeoutMs == INFINITE;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (;;) {
+        MSG msg;
+        if (Fetch(&msg, nullptr, 0, 0, false, false)) return WAIT_OBJECT_0;
+        const Clock::time_point now = Clock::now();
+        if (!forever && now >= deadline) return WAIT_TIMEOUT;
+        int timeout = MillisecondsUntilNextTimer(q);
+        if (!forever) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        if (q.isDisplay) {
+            WaitDisplayEvents(timeout);
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(q.lock);
+        if (!q.posted.empty() || !q.sent.empty() || q.quit) continue;
+        if (timeout < 0) q.wake.wait(lock);
+        else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
+    }
 }
 
 DWORD GetMessagePos()
