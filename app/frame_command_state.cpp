@@ -51,7 +51,7 @@ int MainFrame::CommandRule(UINT id) const
     case 17027: case 31904:
         return image && !busy && !fullScreen_;
     case ID_SHOW_HIDE_THUMBNAILS:
-        return !(playerClip && playing);
+        return strip_ && !(playerClip && playing);
     default:
         break;
     }

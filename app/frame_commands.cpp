@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT ID_HELP = 17025;
+constexpr UINT ID_OPEN_QUIETLY = 31901;  // no menu item: the same as Open
 constexpr const char16_t* kHelpDocument = u"\\Windows\\Nimbalo.htm";
 constexpr UINT ID_ZOOM_TO_FIT = 17007;
 constexpr UINT ID_ZOOM_IN = 17008;
@@ -57,6 +58,9 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
     static const FrameCommand table[] = {
         {ID_EXIT, ID_EXIT, &MainFrame::CommandExit},
         {ID_HELP, ID_HELP, &MainFrame::CommandHelp},
+        {ID_OPEN, ID_OPEN, &MainFrame::CommandOpen},
+        {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpen},
+        {ID_OPEN_QUIETLY, ID_OPEN_QUIETLY, &MainFrame::CommandOpen},
         {ID_FULL_SCREEN, ID_FULL_SCREEN, &MainFrame::CommandFullScreen},
         {ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, &MainFrame::CommandNavigate},
         {ID_FIRST_IMAGE, ID_LAST_IMAGE, &MainFrame::CommandNavigate},
@@ -64,6 +68,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_PLUS_90, ID_ROTATE_MINUS_90, &MainFrame::CommandRotate},
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
+        {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
     };
     return table;
 }
@@ -152,6 +157,15 @@ void MainFrame::CommandAllOrientations(UINT id)
         for (int i = 0; i < list_.Count(); ++i) ApplyLandscapeMode(*list_.At(i), id - ID_ALL_TO_PORTRAIT, settings_.autoZoomToFit != 0);
     }
     view_.Layout();
+}
+
+// The strip's place stays; only whether it is shown changes, and is remembered.
+void MainFrame::CommandShowHideThumbnails(UINT)
+{
+    if (!strip_) return;
+    settings_.prevHideBar = settings_.prevHideBar ? 0 : 1;
+    ShowWindow(strip_, settings_.prevHideBar || fullScreen_ ? SW_HIDE : SW_SHOW);
+    splitter_.Layout();
 }
 
 // The chosen entry moves to the top of the list and is opened.

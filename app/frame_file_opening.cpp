@@ -1,8 +1,11 @@
 // Opening a file into the image list, and moving through the list: the entry that becomes
 // current is shown at once when it is decoded, decoded here when no background loader will,
 // or shown with its error.
+#include "adjust/dicom_extension.h"
 #include "app/main_frame.h"
 #include "app/private_messages.h"
+#include "platform/system/resources.h"
+#include "utils/browse_file.h"
 #include "framework/error_box.h"
 #include "imaging/image_error.h"
 #include "platform/fs/file_api.h"
@@ -14,8 +17,52 @@
 namespace {
 
 constexpr const char16_t* kTemporaryLinkFile = u"\\My Documents\\temp.url";
+constexpr UINT IDS_ADD_IMAGES_TITLE = 21312;  // "Add image(s) [*? allowed]"
+constexpr UINT IDS_ADD = 21342;
+// Patterns may be typed, and the name box starts at "*.*".
+constexpr DWORD kOpenBrowseFlags = BROWSE_WILDCARDS | BROWSE_STAR_NAME;
+constexpr int kTitleChars = 64;
+
+// A folder becomes every file in it; otherwise the path must name a file or be a pattern in a
+// folder. Empty when the path is neither.
+std::u16string OpenablePath(std::u16string path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (path.empty() || path.back() != u'\\') path += u'\\';
+        return path + u"*";
+    }
+    const size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string::npos) return {};
+    const bool pattern = path.find_first_of(u"*?", slash) != std::u16string::npos;
+    return pattern || attributes != INVALID_FILE_ATTRIBUTES ? path : std::u16string();
+}
 
 }  // namespace
+
+// Open (replacing the list) and Add Image(s): the program's browser, then the path's check and
+// the ".dcm" offer; a path that fails the check is dropped without a message.
+void MainFrame::CommandOpen(UINT id)
+{
+    const bool add = id == ID_ADD_IMAGES;
+    std::u16string extensions = add ? u"" : std::u16string(u"MAB", 4);
+    std::u16string readers;
+    ListExtensions(codecs_, readers);
+    extensions += readers;
+    if (lastBrowsePath_.empty()) lastBrowsePath_ = settings_.currentFile;
+    WCHAR path[MAX_PATH] = {};
+    lastBrowsePath_.copy(path, MAX_PATH - 1);
+    WCHAR title[kTitleChars] = {}, confirm[kTitleChars] = {};
+    LoadString(instance_, IDS_ADD_IMAGES_TITLE, title, kTitleChars);
+    if (add) LoadString(instance_, IDS_ADD, confirm, kTitleChars);
+    const BOOL chosen = BrowseFile(instance_, window_, path, extensions.c_str(), title, add ? confirm : nullptr, kOpenBrowseFlags);
+    lastBrowsePath_ = path[0] ? path : u"\\";
+    if (!chosen) return;
+    std::u16string openable = OpenablePath(path);
+    if (openable.empty() || !OfferDicomExtension(window_, openable)) return;
+    recentFiles_.Add(openable.c_str());
+    OpenFile(openable.c_str(), add);
+}
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)
 {

@@ -89,6 +89,7 @@ private:
     void CommandZoom(UINT id);
     void CommandRotate(UINT id);
     void CommandAllOrientations(UINT id);
+    void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
     // frame_command_state.cpp
@@ -107,6 +108,7 @@ private:
     void ArrangePanes();
 
     // frame_file_opening.cpp
+    void CommandOpen(UINT id);
     void OnOpenStoredFile();
     void OnNavigate(int code);
     void ShowEntry(int index);
@@ -131,6 +133,7 @@ private:
     SettingsBlock settings_{};
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
+    std::u16string lastBrowsePath_;  // where the Open and Add browser starts
 };
 
 // The program's application: its idle handler keeps the tool bar in step, and pen moves that go

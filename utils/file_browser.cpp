@@ -57,6 +57,13 @@ FileBrowser::FileBrowser(const BrowseRequest& request) : Dialog(IDD_OPEN, reques
     initialName_ = start.name;
 }
 
+// The dialog and its controls are gone by now, so their font and picture may go too.
+FileBrowser::~FileBrowser()
+{
+    DeleteObject(listFont_);
+    DeleteObject(separator_);
+}
+
 BOOL FileBrowser::OnInitDialog()
 {
     Dialog::OnInitDialog();
@@ -313,13 +320,6 @@ LRESULT FileBrowser::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_DESTROY:
         OnDestroy();
-        break;
-    case WM_NCDESTROY:
-        // The controls are gone: now their font and picture may go too.
-        DeleteObject(listFont_);
-        DeleteObject(separator_);
-        listFont_ = nullptr;
-        separator_ = nullptr;
         break;
     default:
         break;

@@ -23,6 +23,7 @@ struct BrowseRequest {
 class FileBrowser : public Dialog {
 public:
     explicit FileBrowser(const BrowseRequest& request);
+    ~FileBrowser() override;
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -336,7 +336,10 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return CB_OKAY;
     case CB_GETCOUNT: return ToList(s, LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL: return ToList(s, LB_GETCURSEL, 0, 0);
-    case CB_SETCURSEL: return AfterSelectionChange(hwnd, s, ToList(s, LB_SETCURSEL, wParam, 0));
+    case CB_SETCURSEL:
+        // No selection empties an edit field too.
+        if (int(wParam) < 0 && s.edit) SetText(hwnd, s, reinterpret_cast<LPARAM>(u""));
+        return AfterSelectionChange(hwnd, s, ToList(s, LB_SETCURSEL, wParam, 0));
     case CB_SELECTSTRING: return AfterSelectionChange(hwnd, s, ToList(s, LB_SELECTSTRING, wParam, lParam));
     case CB_GETLBTEXT: return ToList(s, LB_GETTEXT, wParam, lParam);
     case CB_GETLBTEXTLEN: return ToList(s, LB_GETTEXTLEN, wParam, 0);

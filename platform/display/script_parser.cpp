@@ -121,8 +121,10 @@ bool ParseLine(const std::string& raw, int lineNumber, std::vector<ScriptStep>& 
             return reason = "expected X1 Y1 X2 Y2", false;
         AddPen(steps, ScriptStep::Kind::PenDown, x, y, lineNumber);
         const int n = std::max(1, std::max(std::abs(x2 - x), std::abs(y2 - y)) / kDragStepPixels);
+        // In 64 bits: a long drag's distance times its step count does not fit an int.
         for (int i = 1; i <= n; ++i)
-            AddPen(steps, ScriptStep::Kind::PenMove, x + (x2 - x) * i / n, y + (y2 - y) * i / n, lineNumber);
+            AddPen(steps, ScriptStep::Kind::PenMove, x + int(int64_t(x2 - x) * i / n), y + int(int64_t(y2 - y) * i / n),
+                   lineNumber);
         AddPen(steps, ScriptStep::Kind::PenUp, x2, y2, lineNumber);
         return true;
     }

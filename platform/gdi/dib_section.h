@@ -5,6 +5,9 @@
 #include "platform/win_types.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 // Every drawing object (bitmap, pen, brush, font, ...) derives from this, so DeleteObject can
@@ -15,11 +18,36 @@ struct GdiObject {
     std::atomic<int> selectedInto{0};  // device contexts holding it; such an object is not deleted
 };
 
+// Memory that arrives zeroed from the system (calloc hands large blocks over as fresh pages), so
+// a picture's pixel memory is not cleared a second time before a reader fills it.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* memory = std::calloc(n, sizeof(T));
+        if (!memory) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    template <typename U>
+    void construct(U*) noexcept {}  // already zero
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+    bool operator==(const ZeroedAllocator&) const = default;
+};
+
 // A DIB section: bottom-up rows of stride ((bpp * width + 31) / 32) * 4 bytes.
 struct DibSection : GdiObject {
     BITMAPINFOHEADER header{};
     std::vector<RGBQUAD> palette;  // 2^bpp entries for depths up to 8, empty otherwise
-    std::vector<BYTE> bits;
+    std::vector<BYTE, ZeroedAllocator<BYTE>> bits;  // zero when made
     LONG stride = 0;
     DWORD masks[3] = {0, 0, 0};  // red, green, blue masks of 16-bit BI_BITFIELDS sections
 };

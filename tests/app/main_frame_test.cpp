@@ -3,6 +3,7 @@
 #include "app/private_messages.h"
 #include "app/settings_block.h"
 #include "app/win_main.h"
+#include "framework/registry_key.h"
 #include "platform/display/screen.h"
 #include "platform/fs/mount_table.h"
 #include "platform/registry/registry.h"
@@ -68,6 +69,21 @@ void WriteBmp(const fs::path& path, unsigned char blue)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The program's frame started on "\My Documents\a.bmp" with its folder, the picture shown.
+struct RunningFrame {
+    CodecRegistry codecs;
+    NimbaloApplication application{ProgramInstance(), u"Nimbalo"};
+    MainFrame frame{u"\\My Documents\\a.bmp", codecs};
+
+    bool Start()
+    {
+        if (!frame.CreateMainWindow(ProgramInstance())) return false;
+        Pump();
+        return frame.View().HasImage();
+    }
+    ~RunningFrame() { DestroyWindow(frame.GetHandle()); }
+};
+
 struct ItemState {
     UINT id;
     bool checked, greyed;
@@ -87,14 +103,14 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
 {
     WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);
     WriteBmp(folder_ / "device" / "My Documents" / "b.bmp", 100);
-    CodecRegistry codecs;
-    NimbaloApplication application(ProgramInstance(), u"Nimbalo");
-    MainFrame frame(u"\\My Documents\\a.bmp", codecs);
-    ASSERT_TRUE(frame.CreateMainWindow(ProgramInstance()));
-    Pump();
-    ASSERT_TRUE(frame.View().HasImage());
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
     HMENU menu = LoadMenu(ProgramInstance(), 101);
-    HMENU image = GetSubMenu(menu, 1);
+    HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
+    ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17025, false, false}, {57665, false, false},
+                              // Parts the program does not have yet: greyed.
+                              {17024, false, true}, {17302, false, true}, {17020, false, true}, {17000, false, true}});
     // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
@@ -114,11 +130,38 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
         Pump();
     }
     ExpectItems(frame, image, {{17003, true, false}, {17001, false, false}, {17002, false, true}, {17006, false, true}});
-    HMENU file = GetSubMenu(menu, 0);
-    // No browser yet: Open and Add stay greyed; Help and Exit are there.
+    // In full screen the browser is not offered.
     ExpectItems(frame, file, {{17026, false, true}, {17022, false, true}, {17025, false, false}, {57665, false, false}});
     DestroyMenu(menu);
-    DestroyWindow(frame.GetHandle());
+}
+
+// Landscape output turns pictures, not the screen: with the automatic mode a picture wider than
+// tall turns along the portrait view, and the All To commands set every picture's turn.
+TEST_F(FrameTest, LandscapeModesTurnThePictures)
+{
+    WriteBmp(folder_ / "device" / "My Documents" / "a.bmp", 200);  // 4 x 3: wider than tall
+    {
+        RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(options.Open(u"Options", true));
+        options.WriteNumber(u"LandscapeMode", 2);
+    }
+    RunningFrame running;
+    MainFrame& frame = running.frame;
+    ASSERT_TRUE(running.Start());
+    const ImageEntry& entry = *frame.View().Entry();
+    EXPECT_EQ(entry.rotation, 90);
+    EXPECT_NE(entry.viewFlags & VIEW_AUTO_ROTATE, 0u);
+    struct Case {
+        UINT command;
+        int32_t rotation;
+        bool automatic;
+    } cases[] = {{17041, 90, false}, {17040, 0, false}, {17042, 90, true}};  // Landscape, Portrait, Auto
+    for (const Case& c : cases) {
+        SendMessage(frame.GetHandle(), WM_COMMAND, c.command, 0);
+        Pump();
+        EXPECT_EQ(entry.rotation, c.rotation) << c.command;
+        EXPECT_EQ((entry.viewFlags & VIEW_AUTO_ROTATE) != 0, c.automatic) << c.command;
+    }
 }
 
 TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)

@@ -153,6 +153,38 @@ TEST_F(ViewEndToEnd, APictureOpenedAtStartIsScaledLikeImageMagicksNearestNeighbo
     EXPECT_GT(Agreement(turned, Reference(photo, "-rotate -90", box), box.left, box.top), 0.99);
 }
 
+TEST_F(ViewEndToEnd, DraggingMovesALargePictureAndNotASmallOne)
+{
+    const fs::path photo = Blocks("photo.bmp", 640, 480);
+    // Each drag starts away from the last one: two quick pen-downs at one place are a double-tap.
+    ASSERT_EQ(RunScript(ShotStep("fit.png") + "drag 150 150 50 50\n" + ShotStep("fit-dragged.png") + "command 17012\n" +
+                            "drag 170 180 70 80\n" + ShotStep("dragged.png") + "drag 20 40 220 290\ndrag 60 120 230 280\n" +
+                            ShotStep("corner.png"),
+                        photo),
+              0);
+    EXPECT_EQ(Differences(ReadPng(Shot("fit.png")), ReadPng(Shot("fit-dragged.png")), 0, kViewTop, 240, 294), 0);
+    // At 100 % the visible part started at (200, 106); 100 pixels further, with the bottom
+    // clamped so that no background shows below the picture.
+    const Box whole{0, 0, 240, kViewHeight};
+    EXPECT_GT(Agreement(ReadPng(Shot("dragged.png")), Reference(photo, "-crop 240x268+300+206 +repage", whole), 0, kViewTop),
+              0.99);
+    // Dragged far past the top-left corner: the corner, and no background.
+    EXPECT_GT(Agreement(ReadPng(Shot("corner.png")), Reference(photo, "-crop 240x268+0+0 +repage", whole), 0, kViewTop), 0.99);
+}
+
+TEST_F(ViewEndToEnd, ATapInTheZoomRectangleZoomsIntoIt)
+{
+    const fs::path photo = Blocks("photo.bmp", 640, 480);
+    ASSERT_EQ(RunScript("idle\ncommand 17320\n" + ShotStep("rectangle.png") + "tap 120 160\n" + ShotStep("zoomed.png"), photo), 0);
+    const Picture rectangle = ReadPng(Shot("rectangle.png"));
+    EXPECT_NE(rectangle.At(96, kViewTop + 107).r + rectangle.At(96, kViewTop + 107).g, 0) << "the dotted frame";
+    // Small: five times the fitted 0.375, the picture point under the centre kept in the centre.
+    const Box whole{0, 0, 240, kViewHeight};
+    EXPECT_GT(Agreement(ReadPng(Shot("zoomed.png")), Reference(photo, "-filter point -resize 1200x900! -crop 240x268+480+310 +repage", whole),
+                        0, kViewTop),
+              0.97);
+}
+
 TEST_F(ViewEndToEnd, ReturnGivesTheWholeScreenToThePicture)
 {
     const fs::path photo = Blocks("portrait.bmp", 480, 640);
@@ -188,6 +220,14 @@ TEST_F(ViewEndToEnd, LeftAndRightStepThroughTheFolderAndStopAtItsEnds)
     // Past either end nothing changes, not even the title.
     EXPECT_EQ(Differences(ReadPng(Shot("c.png")), ReadPng(Shot("c-again.png")), 0, 0, 180, 320), 0);
     EXPECT_EQ(Differences(ReadPng(Shot("a.png")), ReadPng(Shot("a-again.png")), 0, 0, 180, 320), 0);
+}
+
+TEST_F(ViewEndToEnd, OpenChoosesAPictureInTheBrowser)
+{
+    const fs::path first = Make("a.bmp", "-size 120x90 xc:'rgb(220,30,30)'");
+    Make("c.bmp", "-size 120x90 xc:'rgb(30,30,220)'");
+    ASSERT_EQ(RunScript("idle\ncommand 17026\nidle\ntext \"c.bmp\"\nkey Return\n" + ShotStep("opened.png"), first), 0);
+    EXPECT_GT(ReadPng(Shot("opened.png")).At(120, 160).b, 200);
 }
 
 TEST_F(ViewEndToEnd, APictureThatFailsShowsItsMessageAndTheProgramGoesOn)

@@ -33,6 +33,17 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(steps[16].line, 13);
 }
 
+TEST(ScriptParser, ALongDragEndsWhereItShould)
+{
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseScript("drag 0 0 100000 100000\n", steps, error)) << error;
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[steps.size() - 2].x, 100000);
+    EXPECT_EQ(steps[steps.size() / 2].x, steps[steps.size() / 2].y);
+    EXPECT_GT(steps[steps.size() / 2].x, 0);
+}
+
 TEST(ScriptParser, BadLinesAreReportedWithTheirNumber)
 {
     struct Case { const char* script; const char* error; };

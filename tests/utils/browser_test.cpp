@@ -81,11 +81,29 @@ TEST_F(BrowserTest, OpensOnMyDocumentsWithFoldersFirstAndOnlyTheCallersFiles)
     EXPECT_EQ(std::u16string(path), u"\\My Documents\\*.*");
 }
 
-TEST_F(BrowserTest, EveryFileIsListedWithoutAnExtensionList)
+// The overlay the list draws over an entry's icon (0: none).
+UINT OverlayOf(const std::u16string& name)
 {
+    HWND list = GetDlgItem(Browser(), kList);
+    LVFINDINFO find{LVFI_STRING, name.c_str(), 0, {}, 0};
+    NMLVDISPINFO info{};
+    info.hdr = {list, UINT_PTR(kList), LVN_GETDISPINFO};
+    info.item.mask = LVIF_IMAGE | LVIF_STATE;
+    info.item.iItem = int(SendMessage(list, LVM_FINDITEM, WPARAM(-1), reinterpret_cast<LPARAM>(&find)));
+    info.item.stateMask = LVIS_OVERLAYMASK;
+    SendMessage(Browser(), WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&info));
+    EXPECT_GE(info.item.iImage, 0) << Narrow(name);
+    return (info.item.state & LVIS_OVERLAYMASK) >> 8;
+}
+
+TEST_F(BrowserTest, EveryFileIsListedWithoutAnExtensionListAndShortcutsAreMarked)
+{
+    tree_.File("My Documents/Holiday.LNK");
     WCHAR path[MAX_PATH] = u"";
     driver_
         .Then([] {
+            EXPECT_EQ(OverlayOf(u"Holiday.LNK"), 1u);
+            EXPECT_EQ(OverlayOf(u"readme.txt"), 0u);
             const std::vector<std::u16string> names = Listed();
             for (const char16_t* name : {u"noext", u"readme.txt"})
                 EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Narrow(name);
