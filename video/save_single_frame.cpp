@@ -3,8 +3,10 @@
 #include "framework/error_box.h"
 #include "imaging/bmp_writer.h"
 #include "platform/fs/file_api.h"
+#include "platform/fs/mount_table.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/resources.h"
+#include "platform/system/wide_text.h"
 #include "resources/resource_ids.h"
 #include "utils/browse_file.h"
 
@@ -47,7 +49,9 @@ void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, cons
         return;
     }
     WCHAR chosen[MAX_PATH] = {};
-    const std::u16string proposal = ProposedFrameName(path);
+    // Images are loaded by their host path; the browser speaks the device's paths.
+    const std::u16string devicePath = path.empty() || path.front() == u'\\' ? path : HostPathToDevicePath(WideToUtf8(path));
+    const std::u16string proposal = ProposedFrameName(devicePath);
     std::copy_n(proposal.begin(), std::min<size_t>(proposal.size(), MAX_PATH - 1), chosen);
     const std::u16string title = Text(instance, IDS_SAVE_FRAME_TITLE), button = Text(instance, IDS_SAVE);
     if (!BrowseFile(instance, owner, chosen, u"bmp\0", title.c_str(), button.c_str(), BROWSE_SAVE)) return;

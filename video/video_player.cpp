@@ -4,6 +4,7 @@
 #include "album/thumbnail_loader.h"
 #include "imaging/codec_registry.h"
 #include "imaging/frame_source.h"
+#include "imaging/image_error.h"
 #include "imaging/image_file.h"
 #include "platform/fs/file_api.h"
 #include "platform/window/window.h"
@@ -117,7 +118,8 @@ void VideoPlayer::Start()
     FrameSource* source = CurrentSource();
     if (IsPlaying() || !entry || !source || source->frameCount <= 1) return;
     const std::u16string path = entry->image->path;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // The clip must still be there (it may have been deleted since it was loaded).
+    if (!OpenImageFile(path.c_str())) {
         RefreshToolBar();
         return;
     }

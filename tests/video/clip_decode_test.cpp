@@ -34,19 +34,6 @@ struct ClipCase {
     double min_psnr;
 };
 
-// ffmpeg stores Apple Video at 24 bits per pixel; the format's own depth is 16, and the
-// program decodes only that, so the test gives the clip its proper depth.
-void SetQuickTimeDepth16(const std::string& path, const char* fourcc)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t stsd = bytes.find("stsd");
-    const size_t entry = bytes.find(fourcc, stsd);
-    ASSERT_NE(entry, std::string::npos);
-    file.seekp(std::streamoff(entry + 78));
-    file.write("\x00\x10", 2);
-}
-
 std::vector<uint8_t> DecodeAll(const std::string& path, bool bgr24, std::vector<std::vector<uint8_t>>& frames)
 {
     ClipReader reader;
@@ -146,8 +133,9 @@ TEST_P(ClipDecodeTest, FramesMatchFfmpegInBothLayouts)
     const ClipCase& c = GetParam();
     const std::string path = MakeClip(c.file, c.width, c.height, 4, c.encode);
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << c.file;
-    if (std::string(c.encode).find("rpza") != std::string::npos)
-        SetQuickTimeDepth16(path, "rpza");
+    if (std::string(c.encode).find("rpza") != std::string::npos) {
+        ASSERT_TRUE(clip_fixture::SetQuickTimeDepth16(path, "rpza"));
+    }
 
     const auto reference = ReferenceFrames(path, ReferenceFormat(c.reference), ReferenceFrameBytes(c));
     std::vector<std::vector<uint8_t>> stills, playback;
