@@ -125,6 +125,20 @@ int MillisecondsUntilNextTimer(MessageQueue& q)
 
 POINT g_cursor{0, 0};
 
+// Sleeps until something arrives for the queue or `timeoutMs` passes (-1: no limit). The
+// display thread serves the display's events (and the script) meanwhile.
+void WaitForInput(MessageQueue& q, int timeoutMs)
+{
+    if (q.isDisplay) {
+        WaitDisplayEvents(timeoutMs);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(q.lock);
+    if (!q.posted.empty() || !q.sent.empty() || q.quit) return;
+    if (timeoutMs < 0) q.wake.wait(lock);
+    else q.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+}
+
 bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
 {
     MessageQueue& q = CurrentQueue();
@@ -168,15 +182,7 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
         }
         if (q.isDisplay) PresentScreen();
         if (!wait) return false;
-        const int timeout = MillisecondsUntilNextTimer(q);
-        if (q.isDisplay) {
-            WaitDisplayEvents(timeout);
-            continue;
-        }
-        std::unique_lock<std::mutex> lock(q.lock);
-        if (!q.posted.empty() || !q.sent.empty() || q.quit) continue;
-        if (timeout < 0) q.wake.wait(lock);
-        else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
+        WaitForInput(q, MillisecondsUntilNextTimer(q));
     }
 }
 
@@ -350,14 +356,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutM
             const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        if (q.isDisplay) {
-            WaitDisplayEvents(timeout);
-            continue;
-        }
-        std::unique_lock<std::mutex> lock(q.lock);
-        if (!q.posted.empty() || !q.sent.empty() || q.quit) continue;
-        if (timeout < 0) q.wake.wait(lock);
-        else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
+        WaitForInput(q, timeout);
     }
 }
 

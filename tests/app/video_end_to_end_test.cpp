@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ const ClipKind kClipKinds[] = {
     {"RawQuickTime", "clip.mov", "-c:v rawvideo -pix_fmt argb"},
     {"Mpeg4QuickTime", "clip.mov", "-c:v mpeg4 -q:v 2", kAsHd},
 };
+
+void PrintTo(const ClipKind& kind, std::ostream* out) { *out << kind.name; }
 
 bool Near(Rgb a, Rgb b)
 {
@@ -229,6 +232,19 @@ TEST_F(VideoEndToEnd, ClipSoundReachesTheSoundDevice)
     ASSERT_GT(played.size(), 44u + 2205u * 2) << "less than a tenth of a second reached the device";
     const size_t compared = std::min(played.size() - 44, expected.size());
     EXPECT_TRUE(std::equal(played.begin() + 44, played.begin() + 44 + std::ptrdiff_t(compared), expected.begin()));
+}
+
+// A sound track in a format the device cannot take: the picture plays silent, and stderr says why.
+TEST_F(VideoEndToEnd, UnknownSoundFormatPlaysSilentWithANote)
+{
+    const fs::path clip = MakeClip("clip.avi", "-c:v cinepak", "-c:a adpcm_ms -ac 1");
+    const fs::path heard = home_ / "heard.wav";
+    std::string errors;
+    const std::string steps = "idle\ncommand " + std::to_string(kPlay) + "\nwait 300\n" + Command(kPlay) + ShotStep("paused.png");
+    ASSERT_EQ(RunScript(clip, steps, "wav:" + heard.string(), &errors), 0);
+    EXPECT_NE(errors.find("plays without sound"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(heard) && fs::file_size(heard) > 44);
+    EXPECT_GE(ShownFrame(ReadPng(Shot("paused.png")), Reference(clip)), 0);
 }
 
 // An MP3 file shows its placeholder with the video bar; its sound is the engine's decode.
