@@ -6,7 +6,7 @@
 //                                       at once, so no frame is dropped and none waits; prints
 //                                       frames, wall and CPU seconds
 //   bench_clip_playback CLIP --drift S  S seconds of real-time playback with the sound through
-//                                       the head-less WAV-file device; prints how far the
+//                                       the head-less sound device; prints how far the
 //                                       picture is from the sound heard (the largest distance
 //                                       over the last second, and the mean over the whole run)
 #include "platform/display/screen.h"
@@ -111,7 +111,7 @@ int FullSpeed(const std::string& path, const ClipDescription& clip, HWND view)
 
 int Drift(const std::string& path, const ClipDescription& clip, HWND view, double seconds)
 {
-    SelectSoundBackend(SoundBackend::WavFile, "/dev/null", 1.0);
+    SelectSoundBackend(SoundBackend::Null);  // the head-less device: real-time pace, nothing kept
     ClipFrameSource source(int32_t(clip.FrameCount()), clip.width, clip.height, SteadyMicroseconds);
     if (source.OpenClip(view, Utf8ToWide(path).c_str()) != 0 || !source.HasSound()) {
         std::fprintf(stderr, "cannot open %s with its sound\n", path.c_str());

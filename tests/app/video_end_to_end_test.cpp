@@ -217,6 +217,19 @@ TEST_F(VideoEndToEnd, SliderSeeksAndSaveSingleFrameWritesTheFrameShown)
     EXPECT_GT(Agreement(ReadPng(Shot("saved.png")), frames[2]), 0.97);
 }
 
+// A QuickTime clip with IMA ADPCM sound plays it as 16-bit mono.
+TEST_F(VideoEndToEnd, QuickTimeIma4SoundReachesTheSoundDevice)
+{
+    const fs::path clip = MakeClip("clip.mov", "-c:v qtrle", "-c:a adpcm_ima_qt -ac 1");
+    const fs::path heard = home_ / "heard.wav";
+    ASSERT_EQ(RunScript(clip, "idle\ncommand " + std::to_string(kPlay) + "\nwait 500\n" + Command(kStop), "wav:" + heard.string()), 0);
+    std::ifstream wav(heard, std::ios::binary);
+    std::vector<unsigned char> played((std::istreambuf_iterator<char>(wav)), {});
+    ASSERT_GT(played.size(), 44u + 2205u * 2) << "less than a tenth of a second reached the device";
+    EXPECT_EQ(played[22] | played[23] << 8, 1);   // channels
+    EXPECT_EQ(played[34] | played[35] << 8, 16);  // bits per sample
+}
+
 // A clip with a PCM sound track plays its sound through the wave-out device: what the device
 // received is the start of ffmpeg's decode of the track.
 TEST_F(VideoEndToEnd, ClipSoundReachesTheSoundDevice)
@@ -293,9 +306,10 @@ TEST_F(VideoEndToEnd, DamagedMediaNeverEndsTheProgram)
     std::ofstream(folder / "noisy.avi", std::ios::binary).write(noisy.data(), std::streamsize(noisy.size()));
     std::ofstream(folder / "text.mp3") << "This is not a sound at all, only some words.\n";
     ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=1x1:rate=15:duration=1 -c:v rawvideo -pix_fmt bgr24 '" + (folder / "tiny.avi").string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=4096x4096:rate=15 -frames:v 2 -c:v mjpeg '" + (folder / "huge.avi").string() + "'").c_str()), 0);
     fs::remove(whole);
 
-    for (const char* name : {"cut.avi", "noisy.avi", "text.mp3", "tiny.avi"}) {
+    for (const char* name : {"cut.avi", "noisy.avi", "text.mp3", "tiny.avi", "huge.avi"}) {
         std::string errors;
         const std::string steps = "idle\ncommand " + std::to_string(kPlay) + "\nwait 200\n" + Command(kStop) + Command(kNext) + Command(kLast);
         EXPECT_EQ(RunScript(folder / name, steps, "", &errors), 0) << name << ": " << errors;
