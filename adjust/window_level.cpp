@@ -1,6 +1,7 @@
 #include "adjust/window_level.h"
 
 #include "adjust/false_colour_palette.h"
+#include "adjust/luminance.h"
 
 #include <cmath>
 #include <cstdint>
@@ -65,13 +66,18 @@ BYTE WindowMapValue(const WindowLevelState& state, int value)
     return level >= 255.0f ? BYTE(255) : BYTE(int(level));
 }
 
+bool UsesFalseColour(const WindowLevelState& state)
+{
+    return state.paletteIndex >= 0 && state.paletteIndex < kFalseColourPaletteCount && !state.raw;
+}
+
 void ConvertPaletteForFalseColour(WindowLevelState& state, const RGBQUAD* supplied, int count, RGBQUAD out[256])
 {
     if (!supplied) count = 0;
     for (int j = 0; j < 256; ++j) {
         if (j < count) {
             const RGBQUAD& e = supplied[j];
-            state.valueTable[j] = uint8_t(int(0.587 * e.rgbGreen + 0.299 * e.rgbRed + 0.114 * e.rgbBlue));
+            state.valueTable[j] = Luminance(e.rgbRed, e.rgbGreen, e.rgbBlue);
         } else {
             state.valueTable[j] = uint8_t(j);
         }
@@ -93,7 +99,7 @@ void ApplyWindowLevel(WindowLevelState& state, BYTE* pixels, size_t bytes, int b
             table[v] = state.negative ? BYTE(255 - level) : level;
         }
     } else {
-        if (state.paletteIndex == kNoFalseColourPalette) return;
+        if (!UsesFalseColour(state)) return;
         for (int v = 0; v < 256; ++v) {
             BYTE level = state.valueTable[v];
             if (windowed) level = WindowMapValue(state, level);

@@ -15,6 +15,12 @@ void ComputeThresholds(WindowLevelState& state);
 // in between linearly. A zero scale (no window) maps every value to 0 … 255 unchanged.
 BYTE WindowMapValue(const WindowLevelState& state, int value);
 
+// Whether an 8-bit image shows the false-colour palette (and gets the value table and window
+// through it): a palette of the eight is chosen and the data are not asked for raw. The record
+// may come from an album or a plug-in holding any number; every other index leaves the image's
+// own palette and pixels as they are. The one rule for creating images and applying settings.
+bool UsesFalseColour(const WindowLevelState& state);
+
 // Prepares an 8-bit image's palette for false colour: the value table gets the luminance of
 // each of the `count` supplied entries (identity for the rest), and `out` becomes the 256
 // entries of the state's false-colour palette.

@@ -5,8 +5,6 @@
 #include "imaging/codec_registry.h"
 #include "imaging/dither12.h"
 #include "imaging/image_error.h"
-#include "platform/fs/mount_table.h"
-#include "platform/system/wide_text.h"
 #include "platform/window/window.h"
 
 #include <algorithm>
@@ -34,18 +32,6 @@ void ApplyWindowLevelSlot(const std::vector<uint8_t>& slot, WindowLevelState& st
     state.width = LittleEndian32(&slot[4]);
     state.paletteIndex = LittleEndian32(&slot[8]);
     state.negative = LittleEndian32(&slot[12]) != 0;
-}
-
-// Entry paths are device paths; the codecs open host files.
-bool LoadDeviceFile(CodecRegistry& codecs, LoadedImage& image, const std::u16string& devicePath, uint32_t flags)
-{
-    const std::optional<std::string> host = DevicePathToHost(devicePath);
-    if (!host) {
-        ReleaseLoadedImage(image);
-        image.lastError = IMGERR_OPEN;
-        return false;
-    }
-    return LoadImageFile(codecs, image, Utf8ToWide(*host).c_str(), flags);
 }
 
 uint64_t ImageBytes(const DibImage& image)
@@ -223,7 +209,9 @@ bool ThumbnailLoader::LoadEntry(int index)
     const uint32_t flags = request.options.loadInReducedSize ? LOADF_REDUCE : 0;
     for (int attemptsLeft = kLoadAttempts; attemptsLeft > 0;) {
         if (Stopping()) return true;  // Stop() puts the entry back
-        const bool loaded = LoadDeviceFile(codecs_, *image, request.path, flags);
+        // The device path goes to the codecs as it is: a host name that is not UTF-8 would not
+        // survive a detour through its host path in UTF-16.
+        const bool loaded = LoadImageFile(codecs_, *image, request.path.c_str(), flags);
         const int32_t code = image->lastError;
         if (code == IMGERR_ABORTED) break;
         if (loaded) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 extern "C" {
@@ -115,32 +116,7 @@ int32_t ConvertThrough420(const AVFrame& picture, int width, int rows, uint8_t* 
     return CODECS_OK;
 }
 
-}  // namespace
-
-int32_t init(int32_t fourcc, int32_t width, int32_t height)
-{
-    finish();
-    // FFmpeg 5 registers its decoders statically, so there is no global set-up left to run.
-    AVCodecContext* context = avcodec_alloc_context3(nullptr);
-    if (!context)
-        return CODECS_INIT_NO_CONTEXT;
-    g_decoder = context;
-    const AVCodec* codec = avcodec_find_decoder(DecoderFor(fourcc));
-    if (DecoderFor(fourcc) == AV_CODEC_ID_NONE) {
-        finish();
-        return CODECS_INIT_UNKNOWN_CODEC;
-    }
-    context->width = width;
-    context->height = height;
-    context->thread_count = 1;
-    if (!codec || avcodec_open2(context, codec, nullptr) < 0) {
-        finish();
-        return CODECS_INIT_OPEN_FAILED;
-    }
-    return CODECS_OK;
-}
-
-int32_t decode(const uint8_t* data, int32_t length, uint8_t* out, int32_t out_w, int32_t out_h, int32_t flag)
+int32_t DecodeInto(const uint8_t* data, int32_t length, uint8_t* out, int32_t out_w, int32_t out_h, int32_t flag)
 {
     if (!g_decoder)
         return CODECS_DECODE_NOT_OPEN;
@@ -171,6 +147,41 @@ int32_t decode(const uint8_t* data, int32_t length, uint8_t* out, int32_t out_w,
         return CODECS_OK;
     }
     return ConvertThrough420(*picture, area_w, rows, out, out_w, out_h, flag);
+}
+
+}  // namespace
+
+int32_t init(int32_t fourcc, int32_t width, int32_t height)
+{
+    finish();
+    // FFmpeg 5 registers its decoders statically, so there is no global set-up left to run.
+    AVCodecContext* context = avcodec_alloc_context3(nullptr);
+    if (!context)
+        return CODECS_INIT_NO_CONTEXT;
+    g_decoder = context;
+    const AVCodec* codec = avcodec_find_decoder(DecoderFor(fourcc));
+    if (DecoderFor(fourcc) == AV_CODEC_ID_NONE) {
+        finish();
+        return CODECS_INIT_UNKNOWN_CODEC;
+    }
+    context->width = width;
+    context->height = height;
+    context->thread_count = 1;
+    if (!codec || avcodec_open2(context, codec, nullptr) < 0) {
+        finish();
+        return CODECS_INIT_OPEN_FAILED;
+    }
+    return CODECS_OK;
+}
+
+int32_t decode(const uint8_t* data, int32_t length, uint8_t* out, int32_t out_w, int32_t out_h, int32_t flag)
+{
+    // No exception may leave a C entry point: memory running out is a frame that does not decode.
+    try {
+        return DecodeInto(data, length, out, out_w, out_h, flag);
+    } catch (const std::bad_alloc&) {
+        return CODECS_DECODE_REJECTED;
+    }
 }
 
 int32_t finish()

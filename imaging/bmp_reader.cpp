@@ -5,6 +5,7 @@
 #include "imaging/codec_state.h"
 #include "imaging/image_reader.h"
 #include "imaging/wide_text.h"
+#include "platform/system/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +22,10 @@ constexpr uint32_t kLongestHeaderBytes = 4096;
 // that the program has always honoured).
 constexpr uint32_t kThreeBytePaletteOffset = 462;
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+// Each data byte of an RLE8 picture gives at most 127.5 pixel bytes (a run of 255 in two
+// bytes), of an RLE4 picture half that.
+constexpr int64_t kBestRle8Ratio = 128;
+constexpr int64_t kBestRle4Ratio = 64;
 
 struct BmpHeader {
     int32_t width = 0;
@@ -71,7 +74,7 @@ int32_t BmpReader::ReadHeaders(ImageFile& file, int64_t start, BmpHeader& header
     uint8_t fileHeader[kFileHeaderBytes];
     if (file.Read(fileHeader, sizeof fileHeader) != sizeof fileHeader) return IMGERR_READ;
     if (fileHeader[0] == 'B' && fileHeader[1] == 'M') {
-        header.dataOffset = U32(fileHeader + 10);
+        header.dataOffset = LoadLe32(fileHeader + 10);
     } else {
         header.dataOffset = 0;
         file.Seek(start);
@@ -80,21 +83,21 @@ int32_t BmpReader::ReadHeaders(ImageFile& file, int64_t start, BmpHeader& header
     // OS/2 file may not even hold 40.
     uint8_t info[kInfoHeaderBytes] = {};
     if (file.Read(info, 4) != 4) return IMGERR_READ;
-    const uint32_t size = U32(info);
+    const uint32_t size = LoadLe32(info);
     if (size == kCoreHeaderBytes) {
         if (file.Read(info + 4, 8) != 8) return IMGERR_READ;
         header.core = true;
-        header.width = U16(info + 4);
-        header.height = U16(info + 6);
-        header.bpp = U16(info + 10);
+        header.width = LoadLe16(info + 4);
+        header.height = LoadLe16(info + 6);
+        header.bpp = LoadLe16(info + 10);
         return IMGERR_OK;
     }
     if (file.Read(info + 4, kInfoHeaderBytes - 4) != kInfoHeaderBytes - 4) return IMGERR_READ;
-    header.width = int32_t(U32(info + 4));
-    header.height = int32_t(U32(info + 8));
-    header.bpp = U16(info + 14);
-    header.compression = U32(info + 16);
-    header.coloursUsed = U32(info + 32);
+    header.width = int32_t(LoadLe32(info + 4));
+    header.height = int32_t(LoadLe32(info + 8));
+    header.bpp = LoadLe16(info + 14);
+    header.compression = LoadLe32(info + 16);
+    header.coloursUsed = LoadLe32(info + 32);
     // The palette follows the whole header, whatever its version.
     if (size > kInfoHeaderBytes && size <= kLongestHeaderBytes) file.Skip(size - kInfoHeaderBytes);
     return IMGERR_OK;
@@ -120,7 +123,7 @@ void ConvertDeepRow(const uint8_t* in, uint8_t* out, int width, int bpp)
 {
     if (bpp == 16) {
         for (int x = 0; x < width; ++x) {
-            const unsigned v = U16(in + 2 * x);
+            const unsigned v = LoadLe16(in + 2 * x);
             out[3 * x] = uint8_t((v & 0x1F) << 3);
             out[3 * x + 1] = uint8_t(((v >> 5) & 0x1F) << 3);
             out[3 * x + 2] = uint8_t(((v >> 10) & 0x1F) << 3);
@@ -235,14 +238,19 @@ int32_t BmpReader::Load(ImageFile& file, uint32_t)
     if (rle && (header.height < 0 || bpp != (header.compression == BI_RLE8 ? 8 : 4))) return IMGERR_CORRUPT;
     const int64_t height = header.height < 0 ? -int64_t(header.height) : header.height;
     const int imageBpp = bpp == 16 || bpp == 32 ? 24 : bpp;
-    if (!ImageSizeAllowed(header.width, height, imageBpp)) return IMGERR_CORRUPT;
+    if (header.width <= 0 || height <= 0 || height > INT32_MAX) return IMGERR_CORRUPT;
     if (header.coloursUsed == 0 && bpp <= 8) header.coloursUsed = 1u << bpp;
 
     RGBQUAD palette[256] = {};
     const int paletteCount = ReadPalette(file, header, palette);
+    if (header.dataOffset != 0) file.Seek(start + header.dataOffset);
+    // The pixel cap applies to the image made, which a reduced load makes small; what the file
+    // holds bounds how large a picture it can claim.
+    const int64_t pictureBytes = (int64_t(header.width) * bpp + 31) / 32 * 4 * height;
+    const int64_t ratio = !rle ? 1 : header.compression == BI_RLE8 ? kBestRle8Ratio : kBestRle4Ratio;
+    if (!DataCanFill(file.Size() - file.Tell(), pictureBytes, ratio)) return IMGERR_CORRUPT;
     if (!ReaderCreateImage(*this, header.width, int(height), imageBpp, paletteCount ? palette : nullptr, paletteCount))
         return IMGERR_NO_MEMORY;
-    if (header.dataOffset != 0) file.Seek(start + header.dataOffset);
 
     if (header.compression == BI_RGB) {
         CopyWide(image.formatText, kFormatTextLength, u"Uncompressed");

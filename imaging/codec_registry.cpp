@@ -115,6 +115,7 @@ bool LoadImageFile(CodecRegistry& registry, LoadedImage& loaded, const WCHAR* pa
     WindowLevelState* const windowLevel = loaded.image.windowLevel;
     loaded.lastError = IMGERR_NO_READER;
     loaded.codec = FindCodec(registry, loaded.path);
+    loaded.loadFlags = flags;
     if (loaded.codec && loaded.codec->RLoadImage) {
         loaded.lastError = loaded.codec->RLoadImage(file.get(), &loaded.image, kHostKey, flags);
         if (IsPlugin(*loaded.codec))
@@ -132,6 +133,8 @@ int32_t LoadImageFrame(LoadedImage& loaded, int32_t index)
     if (!image.frameLoader || index < 0 || index >= image.frameCount) return IMGERR_NO_FRAME;
     std::unique_ptr<ImageFile> file = OpenImageFile(loaded.path);
     if (!file) return IMGERR_OPEN;
+    // Another page is reduced as the first was, whatever was loaded in between.
+    SetCurrentLoadFlags(loaded.loadFlags);
     WindowLevelState* const windowLevel = image.windowLevel;
     const int32_t error = image.frameLoader(*file, image, index);
     if (!loaded.codec || !IsPlugin(*loaded.codec)) return error;

@@ -60,7 +60,7 @@ int SetUpPalette(DibImage& image, int bpp, const RGBQUAD* palette, int count)
     // False colour is only for 8-bit images: shallower ones hold too few entries for the
     // 256-level palette, and their bytes pack several pixels.
     WindowLevelState* state = image.windowLevel;
-    if (bpp == 8 && state && state->paletteIndex >= 0 && !state->raw) {
+    if (bpp == 8 && state && UsesFalseColour(*state)) {
         RGBQUAD converted[256];
         ConvertPaletteForFalseColour(*state, entries, used, converted);
         std::copy_n(converted, 256, entries);

@@ -44,6 +44,7 @@ struct LoadedImage {
     WCHAR path[MAX_PATH] = {};
     int32_t bitsPerPixel = 0;
     int32_t lastError = 0;
+    uint32_t loadFlags = 0;  // the load's flags, which its further pages keep
 };
 
 // Larger pictures are refused before any allocation, so a lying header gets an error code

@@ -1,12 +1,13 @@
 // GIF reader: block structure, colour tables, graphic control extensions and the first image,
 // decoded by our LZW decoder straight into the image rows (de-interlaced on the way).
 #include "imaging/builtin_readers.h"
-#include "imaging/byte_cursor.h"
 #include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
+#include "imaging/file_bytes.h"
 #include "imaging/image_reader.h"
 #include "imaging/lzw_decoder.h"
 #include "imaging/wide_text.h"
+#include "platform/system/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,11 @@ namespace {
 constexpr size_t kHeaderSize = 13;
 constexpr size_t kDescriptorSize = 9;
 constexpr int kMaxColours = 256;
+// Image data are joined from their sub-blocks into pieces of about this size for the decoder.
+constexpr size_t kDataPieceBytes = size_t(32) << 10;
+constexpr size_t kSubBlockMax = 255;
+// The most pixels one data byte can make: a 12-bit code names a string of up to 4,096 pixels.
+constexpr int64_t kBestLzwRatio = 2731;
 
 struct ColourTable {
     uint8_t rgb[kMaxColours * 3] = {};
@@ -29,7 +35,7 @@ bool IsGifSignature(const uint8_t* h)
     return (h[0] | 0x20) == 'g' && (h[1] | 0x20) == 'i' && (h[2] | 0x20) == 'f' && h[3] == '8';
 }
 
-void ReadColourTable(ByteCursor& in, int flags, ColourTable& table)
+void ReadColourTable(FileBytes& in, int flags, ColourTable& table)
 {
     table.size = 2 << (flags & 7);
     if (flags & 0x80) {
@@ -64,26 +70,33 @@ int BuildPalette(const ColourTable& table, int transparent, RGBQUAD* palette)
     return std::max(count, transparent + 1);
 }
 
-// Joins the data sub-blocks that follow the minimum code size into one run for the decoder,
-// moving them together in place (`out` is the writable address of the cursor's position, and the
-// run only ever shrinks behind the read position). Returns the run's length. A missing
-// terminator or a block cut short by the end of the file just ends the run.
-size_t JoinSubBlocks(ByteCursor& in, uint8_t* out)
+// Joins data sub-blocks into `out` (room for kDataPieceBytes + kSubBlockMax) until the piece is
+// full or the blocks end; `ended` tells which. A missing terminator or a block cut short by the
+// end of the file just ends the data.
+size_t JoinSubBlocks(FileBytes& in, uint8_t* out, bool& ended)
 {
     size_t joined = 0;
-    for (int size; (size = in.Byte()) > 0;) {
-        const size_t n = std::min(size_t(size), in.Left());
-        std::memmove(out + joined, in.pos, n);
-        in.pos += n;
-        joined += n;
+    while (joined < kDataPieceBytes) {
+        const int size = in.Byte();
+        if (size <= 0) {
+            ended = true;
+            return joined;
+        }
+        const size_t got = in.Read(out + joined, size_t(size));
+        joined += got;
+        if (got < size_t(size)) {
+            ended = true;
+            return joined;
+        }
     }
+    ended = false;
     return joined;
 }
 
-void SkipSubBlocks(ByteCursor& in)
+void SkipSubBlocks(FileBytes& in)
 {
     for (int size; (size = in.Byte()) > 0;)
-        in.Skip(size_t(size));
+        in.Skip(size);
 }
 
 // Top-down line order of a GIF image: straight, or the four interlace passes 0/8, 4/8, 2/4, 1/2.
@@ -123,26 +136,27 @@ public:
     int32_t Load(ImageFile& file, uint32_t flags) override;
 
 private:
-    int32_t ReadExtension(ByteCursor& in);
-    int32_t LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags);
-    bool DecodeImageData(ByteCursor& in, int width, int height, bool interlaced);
+    int32_t ReadExtension(FileBytes& in);
+    int32_t LoadImage(FileBytes& in, ColourTable& table, uint32_t flags);
+    bool DecodeImageData(FileBytes& in, int width, int height, bool interlaced);
+    size_t DecodeLine(FileBytes& in, uint8_t* line, size_t width);
 
     int transparentIndex_ = -1;  // set by a graphic control extension, kept for later images
-    CodecBuffer file_;           // the whole file; image data are joined in place inside it
+    CodecBuffer piece_;          // the image data's current piece, sub-blocks joined
+    bool dataEnded_ = false;
     LzwDecoder decoder_;
 };
 
 int32_t GifReader::Load(ImageFile& file, uint32_t flags)
 {
     ClearAbort();
-    file_ = ReadFileFrom(file, 0);
-    if (!file_)
+    FileBytes in(file, 0);
+    piece_ = CodecBuffer(kDataPieceBytes + kSubBlockMax, CodecBuffer::kUninitialised);
+    if (!in.Ok() || !piece_)
         return IMGERR_NO_MEMORY;
-    ByteCursor in(file_.data(), file_.size());
-    if (in.Left() < kHeaderSize || !IsGifSignature(in.pos))
+    uint8_t header[kHeaderSize];
+    if (in.Read(header, kHeaderSize) < kHeaderSize || !IsGifSignature(header))
         return IMGERR_VERSION;
-    const uint8_t* header = in.pos;
-    in.Skip(kHeaderSize);
     const char version[] = {'V', 'e', 'r', '.', '8', char(header[4]), char(header[5]), 0};
     CopyWide(image.formatText, kFormatTextLength, Utf8ToWide(std::string(version) + " - LZW compression"));
 
@@ -170,7 +184,7 @@ int32_t GifReader::Load(ImageFile& file, uint32_t flags)
     return IMGERR_CORRUPT;
 }
 
-int32_t GifReader::ReadExtension(ByteCursor& in)
+int32_t GifReader::ReadExtension(FileBytes& in)
 {
     const int label = in.Byte();
     if (label < 0)
@@ -186,18 +200,20 @@ int32_t GifReader::ReadExtension(ByteCursor& in)
     return IMGERR_OK;
 }
 
-int32_t GifReader::LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags)
+int32_t GifReader::LoadImage(FileBytes& in, ColourTable& table, uint32_t flags)
 {
     uint8_t descriptor[kDescriptorSize];
     if (in.Read(descriptor, kDescriptorSize) < kDescriptorSize)
         return IMGERR_CORRUPT;
-    const int width = Le16(descriptor + 4);
-    const int height = Le16(descriptor + 6);
+    const int width = LoadLe16(descriptor + 4);
+    const int height = LoadLe16(descriptor + 6);
     const int packed = descriptor[8];
     if (width == 0 || height == 0)
         return IMGERR_CORRUPT;
     if (packed & 0x80)
         ReadColourTable(in, packed, table);
+    if (!DataCanFill(in.Left(), int64_t(width) * height, kBestLzwRatio))
+        return IMGERR_CORRUPT;
 
     RGBQUAD palette[kMaxColours];
     const int count = BuildPalette(table, transparentIndex_, palette);
@@ -212,19 +228,30 @@ int32_t GifReader::LoadImage(ByteCursor& in, ColourTable& table, uint32_t flags)
 
 // Decodes the image data that follow a descriptor straight into the image rows, top line first.
 // Errors in the data only end decoding early: lines never reached keep palette index 0.
-bool GifReader::DecodeImageData(ByteCursor& in, int width, int height, bool interlaced)
+bool GifReader::DecodeImageData(FileBytes& in, int width, int height, bool interlaced)
 {
-    const int minCodeSize = in.Byte();
-    uint8_t* data = file_.data() + (in.pos - file_.data());
-    decoder_.Start(minCodeSize, data, JoinSubBlocks(in, data));
+    decoder_.Start(in.Byte());
+    dataEnded_ = false;
     LineOrder order(height, interlaced);
     for (int line; (line = order.Next()) >= 0;) {
         if (LoadAborted())
             return false;
-        if (decoder_.Decode(ImageRow(image, height - 1 - line), size_t(width)) < size_t(width))
+        if (DecodeLine(in, ImageRow(image, height - 1 - line), size_t(width)) < size_t(width))
             break;
     }
     return true;
+}
+
+// One line, with as many pieces of data as it takes.
+size_t GifReader::DecodeLine(FileBytes& in, uint8_t* line, size_t width)
+{
+    size_t done = decoder_.Decode(line, width);
+    while (done < width && decoder_.NeedsData()) {
+        const size_t size = JoinSubBlocks(in, piece_.data(), dataEnded_);
+        decoder_.Feed(piece_.data(), size, dataEnded_);
+        done += decoder_.Decode(line + done, width - done);
+    }
+    return done;
 }
 
 }  // namespace

@@ -80,6 +80,14 @@ bool BuildReductionMaps(ImageReader& reader, int width, int height, int bpp)
 
 }  // namespace
 
+bool DataCanFill(int64_t dataBytes, int64_t pictureBytes, int64_t bestRatio)
+{
+    if (pictureBytes <= kPictureBytesAlwaysAllowed) return true;
+    if (dataBytes <= 0 || bestRatio <= 0) return false;
+    // In division, so that no product can overflow: ceil(picture ÷ ratio) ≤ data.
+    return (pictureBytes - 1) / bestRatio + 1 <= dataBytes;
+}
+
 bool ReaderCreateImage(ImageReader& reader, int width, int height, int bpp, const RGBQUAD* palette, int count)
 {
     reader.Release();
@@ -145,20 +153,29 @@ void CommitRow(ImageReader& reader, int row)
     }
 }
 
+namespace {
+
+bool Fits(int width, int height, const SIZE& box) { return width <= box.cx && height <= box.cy; }
+
+}  // namespace
+
 void FitAfterLoad(ImageReader& reader)
 {
     const uint32_t flags = CurrentLoadFlags();
     DibImage& image = reader.image;
     const int width = ImageWidth(image), height = ImageHeight(image);
     if (!image.bits) return;
+    // A picture that already fits stays as it was loaded: a 24-bit copy would lose its palette,
+    // which false colour needs.
     DibImage copy;
     if (flags & (LOADF_FIT_DOUBLE | LOADF_FIT_SCREEN)) {
         const SIZE box = ScreenBox(width, height, (flags & LOADF_FIT_DOUBLE) ? 2 : 1);
-        if (width < box.cx && height < box.cy) return;
+        if (Fits(width, height, box)) return;
         if (!ScaleToBox(image, &box, copy)) return;
     } else if (flags & LOADF_REDUCE) {
         const SIZE doubleBox = ScreenBox(width, height, 2);
         const SIZE singleBox = ScreenBox(width, height, 1);
+        if (Fits(width, height, doubleBox)) return;
         if (!ScaleToBox(image, &doubleBox, copy) && !ScaleToBox(image, &singleBox, copy)) return;
     } else {
         return;

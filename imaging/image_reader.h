@@ -43,6 +43,14 @@ private:
     void FreeReductionBuffers();
 };
 
+// Whether `dataBytes` left in the file can fill a picture of `pictureBytes` (its rows as the
+// file stores them, uncompressed), each data byte giving at most `bestRatio` picture bytes: 1
+// for uncompressed data, the format's best compression ratio otherwise. A large picture its
+// data cannot fill is a lying header, refused before anything is allocated; small pictures
+// always pass, so a file cut short still shows what it holds.
+bool DataCanFill(int64_t dataBytes, int64_t pictureBytes, int64_t bestRatio);
+constexpr int64_t kPictureBytesAlwaysAllowed = int64_t(1) << 20;
+
 // Creates the reader's image for a width × height picture of `bpp` bits, at full size or, as
 // the load flags ask, directly at a reduced size (8 bits per pixel and deeper only). Releases
 // the reader's current image first. False when no image could be created.
@@ -58,5 +66,5 @@ BYTE* RowBuffer(ImageReader& reader, int row);
 void CommitRow(ImageReader& reader, int row);
 
 // Reduces a full-size image after the load as the load flags ask (24-bit copy); keeps the
-// full-size image when no copy can be made.
+// image as it is when it already fits the box or no copy can be made.
 void FitAfterLoad(ImageReader& reader);

@@ -18,6 +18,11 @@
 namespace {
 
 constexpr size_t kInputBufferBytes = 4096;
+// The most picture bytes one byte of a file can make: Huffman coding spends at least a bit on
+// the DC value of every 8 × 8 luminance block (64 pixels, 192 bytes at 24 bits), so 1,536 — with
+// a margin for chroma subsampling. Arithmetic coding has no such floor: a generous bound only.
+constexpr int64_t kBestHuffmanRatio = 2048;
+constexpr int64_t kBestArithmeticRatio = int64_t(1) << 20;
 
 struct DataSource {
     jpeg_source_mgr pub;
@@ -186,7 +191,11 @@ int32_t JpegReader::Decode(ImageFile& file, Session& s)
     const int components = info.output_components;
     if (components != 1 && components != 3 && components != 4) return IMGERR_CORRUPT;
     const int depth = components == 1 ? 8 : 24;
-    if (!ImageSizeAllowed(info.output_width, info.output_height, depth)) return IMGERR_CORRUPT;
+    // The pixel cap applies to the image made, which a reduced load makes small; what the file
+    // holds bounds how large a picture it can claim.
+    const int64_t pictureBytes = int64_t(DibStride(LONG(info.output_width), depth)) * info.output_height;
+    if (!DataCanFill(file.Size(), pictureBytes, info.arith_code ? kBestArithmeticRatio : kBestHuffmanRatio))
+        return IMGERR_CORRUPT;
     if (LoadAborted()) return IMGERR_ABORTED;
 
     RGBQUAD grey[256];

@@ -8,8 +8,23 @@ static_assert(std::endian::native == std::endian::little, "the bit reader loads 
 
 void LzwDecoder::Start(int minCodeSize, const uint8_t* data, size_t size)
 {
+    Start(minCodeSize);
+    Feed(data, size, true);
+}
+
+void LzwDecoder::Feed(const uint8_t* data, size_t size, bool last)
+{
     next_ = data;
     end_ = data + size;
+    lastPiece_ = last;
+    starved_ = false;
+}
+
+void LzwDecoder::Start(int minCodeSize)
+{
+    next_ = end_ = nullptr;
+    lastPiece_ = false;
+    starved_ = false;
     bits_ = 0;
     bitCount_ = 0;
     pendingStart_ = pendingSize_ = 0;
@@ -106,6 +121,10 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
 
     while (done < count) {
         int code = readCode();
+        if (code == kNoCode && !lastPiece_) {
+            starved_ = true;  // the bits read so far stay in the buffer for the next piece
+            break;
+        }
         if (code == kNoCode || code == endCode) {
             finished = true;
             break;

@@ -1,7 +1,7 @@
 // Variable-code-size LZW decoder for GIF image data.
 //
-// The decoder reads codes least-significant bit first from one contiguous run of compressed
-// bytes (the caller has already joined the data sub-blocks) and produces pixel indices on
+// The decoder reads codes least-significant bit first from the compressed bytes (the data
+// sub-blocks joined), handed to it in one run or piece by piece, and produces pixel indices on
 // demand, a line at a time. A string longer than the room left in the caller's line is kept and
 // handed out at the start of the next call, so lines can be written straight into the image.
 #pragma once
@@ -18,13 +18,21 @@ public:
     static constexpr int kMinCodeSizeLow = 2;
     static constexpr int kMinCodeSizeHigh = 9;
 
-    // Starts a new image: `minCodeSize` is the byte that precedes the image data, `data` and
-    // `size` the joined sub-block payload, which must outlive the decoder's use.
+    // Starts a new image: `minCodeSize` is the byte that precedes the image data. Its data come
+    // through Feed.
+    void Start(int minCodeSize);
+    // Starts a new image whose whole joined payload is `data`, which must outlive the decoding.
     void Start(int minCodeSize, const uint8_t* data, size_t size);
 
+    // The next piece of the payload, taking over from the last (which must be used up); `last`
+    // when none follows. The piece must stay until the decoder asks for the next one.
+    void Feed(const uint8_t* data, size_t size, bool last);
+    // True when the decoder stopped because its piece ran out, not because the stream ended.
+    bool NeedsData() const { return starved_; }
+
     // Writes up to `count` pixel indices to `out` and returns how many were written. Fewer than
-    // `count` means the stream has ended (end code, a code that refers to no entry yet, or the
-    // data ran out); every later call returns 0.
+    // `count` means the piece ran out (NeedsData) or the stream has ended (end code, a code that
+    // refers to no entry yet, or the last piece ran out); after the end every call returns 0.
     size_t Decode(uint8_t* out, size_t count);
 
 private:
@@ -36,6 +44,8 @@ private:
     // Bit reader over the joined data.
     const uint8_t* next_ = nullptr;
     const uint8_t* end_ = nullptr;
+    bool lastPiece_ = true;
+    bool starved_ = false;
     uint64_t bits_ = 0;
     int bitCount_ = 0;
 

@@ -1,11 +1,12 @@
 // PCX reader: the 128-byte header, run-length decoding, and the five plane layouts the format
 // defines (1×1, 4×1 and 1×4 bits, 1×8 with an optional trailing palette, 3×8 true colour).
 #include "imaging/builtin_readers.h"
-#include "imaging/byte_cursor.h"
 #include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
+#include "imaging/file_bytes.h"
 #include "imaging/image_reader.h"
 #include "imaging/wide_text.h"
+#include "platform/system/little_endian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace {
 constexpr size_t kHeaderSize = 128;
 constexpr int kPaletteMarker = 12;
 constexpr size_t kTrailingPaletteSize = 768;
+// Each data byte gives at most 31.5 values (a run of 63 in two bytes).
+constexpr int64_t kBestRunRatio = 32;
 
 struct PcxHeader {
     int version;
@@ -36,11 +39,11 @@ PcxHeader ParseHeader(const uint8_t* h)
     header.version = h[1];
     header.rle = h[2] == 1;
     header.bitsPerPlane = h[3];
-    header.width = Le16(h + 8) - Le16(h + 4) + 1;
-    header.height = Le16(h + 10) - Le16(h + 6) + 1;
+    header.width = LoadLe16(h + 8) - LoadLe16(h + 4) + 1;
+    header.height = LoadLe16(h + 10) - LoadLe16(h + 6) + 1;
     header.egaPalette = h + 16;
     header.planes = h[65];
-    header.bytesPerLine = Le16(h + 66);
+    header.bytesPerLine = LoadLe16(h + 66);
     return header;
 }
 
@@ -55,7 +58,7 @@ bool IsDefinedLayout(const PcxHeader& h)
 // A run may carry over from one call to the next.
 class PcxRunDecoder {
 public:
-    explicit PcxRunDecoder(ByteCursor in) : in_(in) {}
+    explicit PcxRunDecoder(FileBytes& in) : in_(in) {}
 
     // Writes `count` values `step` bytes apart.
     void Fill(uint8_t* out, size_t count, size_t step)
@@ -63,13 +66,14 @@ public:
         while (count > 0) {
             if (runLeft_ == 0) {
                 // Most bytes of a photograph are literals: take them without setting up a run.
-                if (in_.pos < in_.end && *in_.pos < 0xC0) {
-                    *out = *in_.pos++;
+                const int b = in_.Byte();
+                if (b >= 0 && b < 0xC0) {
+                    *out = uint8_t(b);
                     out += step;
                     --count;
                     continue;
                 }
-                StartRun();
+                StartRun(b);
             }
             size_t n = std::min<size_t>(count, runLeft_);
             runLeft_ -= int(n);
@@ -88,7 +92,7 @@ public:
     {
         while (count > 0) {
             if (runLeft_ == 0)
-                StartRun();
+                StartRun(in_.Byte());
             const size_t n = std::min<size_t>(count, runLeft_);
             runLeft_ -= int(n);
             count -= n;
@@ -104,17 +108,19 @@ public:
 
     // True once only the endless zeros past the data are left: the rest of the image, which
     // starts out black, need not be written.
-    bool DataEnded() const { return runLeft_ == kEndless || (runLeft_ == 0 && in_.AtEnd()); }
+    bool DataEnded() { return runLeft_ == kEndless || (runLeft_ == 0 && in_.Peek() < 0); }
 
-    ByteCursor& Input() { return in_; }
+    FileBytes& Input() { return in_; }
 
 private:
-    void StartRun()
+    // `b` is the byte that starts the run (-1 at the end of the data).
+    void StartRun(int b)
     {
-        int b;
         // Runs of length 0 say nothing; step over them to the next run or literal.
-        while ((b = in_.Byte()) >= 0xC0 && (b & 0x3F) == 0)
+        while (b >= 0xC0 && (b & 0x3F) == 0) {
             in_.Skip(1);
+            b = in_.Byte();
+        }
         if (b < 0) {
             // Past the end of the data every value is 0, as far as anyone asks.
             runLeft_ = kEndless;
@@ -131,7 +137,7 @@ private:
 
     static constexpr int kEndless = std::numeric_limits<int>::max();
 
-    ByteCursor in_;
+    FileBytes& in_;
     int runLeft_ = 0;
     uint8_t runValue_ = 0;
 };
@@ -175,23 +181,22 @@ public:
     int32_t Load(ImageFile& file, uint32_t flags) override;
 
 private:
-    bool DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h);
-    bool Decode8BitLines(PcxRunDecoder& decoder, const PcxHeader& h);
-    bool DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h);
+    int32_t DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h);
+    int32_t Decode8BitLines(PcxRunDecoder& decoder, const PcxHeader& h);
+    int32_t DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h);
 };
 
 // The 256-colour palette that may follow the data of an 8-bit image: the marker byte 12, then
 // 256 red, green, blue triples. It has to be known before the image is made, so the lines are
 // first skipped over to find where the data end. Returns the entry count, 0 when there is none.
-int TrailingPalette(ByteCursor data, const PcxHeader& h, RGBQUAD* palette)
+int TrailingPalette(FileBytes& data, const PcxHeader& h, RGBQUAD* palette)
 {
     PcxRunDecoder decoder(data);
     Walk8BitLines(decoder, h, [](int) -> uint8_t* { return nullptr; });
-    ByteCursor& in = decoder.Input();
-    if (in.Byte() != kPaletteMarker)
+    if (data.Byte() != kPaletteMarker)
         return 0;
     uint8_t rgb[kTrailingPaletteSize] = {};
-    in.Read(rgb, kTrailingPaletteSize);
+    data.Read(rgb, kTrailingPaletteSize);
     for (int i = 0; i < 256; ++i)
         palette[i] = RGBQUAD{rgb[i * 3 + 2], rgb[i * 3 + 1], rgb[i * 3], 0};
     return 256;
@@ -200,12 +205,10 @@ int TrailingPalette(ByteCursor data, const PcxHeader& h, RGBQUAD* palette)
 int32_t PcxReader::Load(ImageFile& file, uint32_t flags)
 {
     ClearAbort();
-    const CodecBuffer bytes = ReadFileFrom(file, 0);
-    if (!bytes)
-        return IMGERR_NO_MEMORY;
-    if (bytes.size() < kHeaderSize || bytes.data()[0] != 10)
+    uint8_t header[kHeaderSize];
+    if (!file.Seek(0) || file.Read(header, kHeaderSize) < kHeaderSize || header[0] != 10)
         return IMGERR_CORRUPT;
-    const PcxHeader h = ParseHeader(bytes.data());
+    const PcxHeader h = ParseHeader(header);
     char text[kFormatTextLength];
     std::snprintf(text, sizeof text, "Ver.%d%s", h.version, h.rle ? " - RLE compression" : " - uncompressed");
     CopyWide(image.formatText, kFormatTextLength, Utf8ToWide(text));
@@ -216,9 +219,14 @@ int32_t PcxReader::Load(ImageFile& file, uint32_t flags)
     // Checked before the palette search below walks width × height values.
     if (!ImageSizeAllowed(h.width, h.height, h.Depth()))
         return IMGERR_NO_MEMORY;
+    const int64_t pictureBytes = int64_t(h.planes) * std::max(h.bytesPerLine, (h.width * h.bitsPerPlane + 7) / 8) * h.height;
+    if (!DataCanFill(file.Size() - int64_t(kHeaderSize), pictureBytes, kBestRunRatio))
+        return IMGERR_CORRUPT;
 
     // Every file is run-length decoded, whatever its encoding byte says.
-    const ByteCursor data(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
+    FileBytes data(file, kHeaderSize);
+    if (!data.Ok())
+        return IMGERR_NO_MEMORY;
     RGBQUAD palette[256];
     int paletteCount = 0;
     if (h.Depth() == 4) {
@@ -229,6 +237,7 @@ int32_t PcxReader::Load(ImageFile& file, uint32_t flags)
         paletteCount = 16;
     } else if (h.Depth() == 8) {
         paletteCount = TrailingPalette(data, h, palette);  // none: the grey ramp stays
+        data.Seek(kHeaderSize);
     }
     if (!CreateDib(image, h.Depth(), h.width, h.height, paletteCount ? palette : nullptr, paletteCount))
         return IMGERR_NO_MEMORY;
@@ -236,26 +245,24 @@ int32_t PcxReader::Load(ImageFile& file, uint32_t flags)
         return IMGERR_ABORTED;
 
     PcxRunDecoder decoder(data);
-    const bool finished = h.Depth() == 8    ? Decode8BitLines(decoder, h)
-                          : h.Depth() == 24 ? DecodeTrueColourLines(decoder, h)
-                                            : DecodePlanarLines(decoder, h);
-    if (!finished)
-        return IMGERR_ABORTED;
-    if (flags & (LOADF_REDUCE | LOADF_FIT_SCREEN | LOADF_FIT_DOUBLE))
+    const int32_t result = h.Depth() == 8    ? Decode8BitLines(decoder, h)
+                           : h.Depth() == 24 ? DecodeTrueColourLines(decoder, h)
+                                             : DecodePlanarLines(decoder, h);
+    if (result == IMGERR_OK && (flags & (LOADF_REDUCE | LOADF_FIT_SCREEN | LOADF_FIT_DOUBLE)))
         FitAfterLoad(*this);
-    return IMGERR_OK;
+    return result;
 }
 
-bool PcxReader::DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h)
+int32_t PcxReader::DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h)
 {
     const size_t lineSize = size_t(h.planes) * size_t(h.bytesPerLine);
     CodecBuffer line(lineSize);
     if (!line)
-        return true;
+        return IMGERR_NO_MEMORY;
     const size_t stride = size_t(ImageStride(image));
     for (int k = 0; k < h.height && !decoder.DataEnded(); ++k) {
         if (LoadAborted())
-            return false;
+            return IMGERR_ABORTED;
         decoder.Fill(line.data(), lineSize, 1);
         uint8_t* row = ImageRow(image, h.height - 1 - k);
         if (h.planes == 4)
@@ -263,26 +270,26 @@ bool PcxReader::DecodePlanarLines(PcxRunDecoder& decoder, const PcxHeader& h)
         else
             std::memcpy(row, line.data(), std::min(lineSize, stride));
     }
-    return true;
+    return IMGERR_OK;
 }
 
-bool PcxReader::Decode8BitLines(PcxRunDecoder& decoder, const PcxHeader& h)
+int32_t PcxReader::Decode8BitLines(PcxRunDecoder& decoder, const PcxHeader& h)
 {
     bool aborted = false;
     Walk8BitLines(decoder, h, [&](int line) -> uint8_t* {
         aborted = aborted || LoadAborted();
         return aborted ? nullptr : ImageRow(image, h.height - 1 - line);
     });
-    return !aborted;
+    return aborted ? IMGERR_ABORTED : IMGERR_OK;
 }
 
-bool PcxReader::DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h)
+int32_t PcxReader::DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h)
 {
     const size_t used = size_t(std::min(h.width, h.bytesPerLine));
     const size_t dropped = size_t(h.bytesPerLine) - used;
     for (int k = 0; k < h.height && !decoder.DataEnded(); ++k) {
         if (LoadAborted())
-            return false;
+            return IMGERR_ABORTED;
         uint8_t* row = ImageRow(image, h.height - 1 - k);
         for (int plane = 0; plane < 3; ++plane) {
             // Planes come red, green, blue; the image keeps blue, green, red.
@@ -290,7 +297,7 @@ bool PcxReader::DecodeTrueColourLines(PcxRunDecoder& decoder, const PcxHeader& h
             decoder.Skip(dropped);
         }
     }
-    return true;
+    return IMGERR_OK;
 }
 
 }  // namespace

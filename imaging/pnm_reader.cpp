@@ -110,8 +110,13 @@ int32_t PnmReader::Load(ImageFile& file, uint32_t)
         if (!ParseHeader(text.data(), got, header))
             return IMGERR_CORRUPT;
     }
-    if (header.width > kMaxSide || header.height > kMaxSide ||
-        !ReaderCreateImage(*this, header.width, header.height, header.pixmap ? 24 : 8))
+    if (header.width > kMaxSide || header.height > kMaxSide)
+        return IMGERR_NO_MEMORY;
+    // Samples are stored one byte each, uncompressed: the file must hold the picture it claims.
+    const int64_t pictureBytes = int64_t(header.width) * header.height * (header.pixmap ? 3 : 1);
+    if (!DataCanFill(file.Size() - int64_t(header.dataOffset), pictureBytes, 1))
+        return IMGERR_CORRUPT;
+    if (!ReaderCreateImage(*this, header.width, header.height, header.pixmap ? 24 : 8))
         return IMGERR_NO_MEMORY;
     if (!file.Seek(int64_t(header.dataOffset)))
         return IMGERR_CORRUPT;

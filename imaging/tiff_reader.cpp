@@ -1,10 +1,12 @@
 // TIFF reader over libtiff: the file is reached through our own I/O procedures on the open
 // image file (never memory-mapped), strips are decoded whole and turned into DIB rows, and the
 // pages of a multi-page file become the image's frames.
+#include "adjust/window_level_state.h"
 #include "imaging/builtin_readers.h"
 #include "imaging/codec_buffer.h"
 #include "imaging/codec_state.h"
 #include "imaging/image_reader.h"
+#include "imaging/reader_load.h"
 
 #include <tiffio.h>
 
@@ -68,6 +70,18 @@ bool IsConfiguredCompression(uint16_t compression)
         return true;
     default:
         return false;
+    }
+}
+
+// The most picture bytes one byte of strip data can make: none for uncompressed strips, 64 for
+// PackBits (a run of 128 in two bytes). The fax codes and the others can code a blank line of
+// any width in a few bits, so only a generous bound holds for them.
+int64_t BestRatio(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    default: return int64_t(1) << 16;
     }
 }
 
@@ -306,6 +320,9 @@ int32_t TiffReader::DecodePage()
     if (layout == PixelLayout::kUnsupported)
         return sourceBits > 24 ? IMGERR_VERSION : IMGERR_COMPRESSION;
 
+    const int64_t pictureBytes = (int64_t(t.width) * sourceBits + 7) / 8 * t.length;
+    if (!DataCanFill(FileOf(TIFFClientdata(tiff_)).Size(), pictureBytes, BestRatio(t.compression)))
+        return IMGERR_CORRUPT;
     const int bits = layout == PixelLayout::kCmyk ? 24 : layout == PixelLayout::kGrey16 ? 8 : sourceBits;
     RGBQUAD palette[256];
     const int paletteCount = BuildPalette(tiff_, t, bits, palette);
@@ -377,7 +394,9 @@ int32_t TiffReader::Load(ImageFile& file, uint32_t)
 
 int32_t TiffReader::LoadPage(ImageFile& file, DibImage& target, int32_t index)
 {
+    ClearAbort();
     TiffReader reader;
+    reader.image.windowLevel = target.windowLevel;  // an 8-bit page takes the false-colour palette
     int32_t result = reader.Open(file);
     if (result != IMGERR_OK)
         return result;
@@ -386,8 +405,13 @@ int32_t TiffReader::LoadPage(ImageFile& file, DibImage& target, int32_t index)
     result = reader.GoToPage(index);
     if (result == IMGERR_OK)
         result = reader.DecodePage();
+    reader.image.windowLevel = nullptr;
     if (result != IMGERR_OK)
         return result;
+    // The page's pixels are new: the settings go into them as into the first page's.
+    if (target.windowLevel) target.windowLevel->applied = 0;
+    reader.image.windowLevel = target.windowLevel;
+    ApplyWindowLevelOnce(reader.image);
     // The page's pixels replace the target's; its frame count, loader, path and format text stay.
     DibImage kept = target;
     ReleaseImage(target);

@@ -1,5 +1,6 @@
 #include "video/avi_parser.h"
 
+#include "platform/system/little_endian.h"
 #include "video/codec_code.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr size_t kWaveFormatBytes = 16;
 constexpr size_t kMaxHeaderListBytes = 1 << 22;
 constexpr uint32_t kDefaultMicrosecondsPerFrame = 1000000 / 15;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 struct Chunk {
     uint32_t id = 0;
@@ -101,7 +100,7 @@ bool AviParser::ReadChunk(int64_t position, int64_t parent_end, Chunk& chunk)
     uint8_t header[kChunkHeaderBytes];
     if (position + kChunkHeaderBytes > parent_end || !in_.ReadAt(position, header, sizeof header))
         return false;
-    chunk = MakeChunk(Le32(header), Le32(header + 4), position, parent_end);
+    chunk = MakeChunk(LoadLe32(header), LoadLe32(header + 4), position, parent_end);
     return true;
 }
 
@@ -109,24 +108,27 @@ void AviParser::ParseVideoFormat(const uint8_t* p, size_t size)
 {
     if (size < kBitmapHeaderBytes)
         return;
-    const uint32_t header_size = std::max<uint32_t>(Le32(p), kBitmapHeaderBytes);
-    clip_.width = int32_t(Le32(p + 4));
-    clip_.height = int32_t(Le32(p + 8));
-    clip_.bits_per_pixel = Le16(p + 14);
+    const uint32_t header_size = std::max<uint32_t>(LoadLe32(p), kBitmapHeaderBytes);
+    clip_.width = int32_t(LoadLe32(p + 4));
+    clip_.height = int32_t(LoadLe32(p + 8));
+    clip_.bits_per_pixel = LoadLe16(p + 14);
     std::memcpy(clip_.code, p + 16, 4);
     // Only uncompressed bitmaps may be stored top-down, which a negative height says.
-    if (Le32(p + 16) == 0 && clip_.height < 0 && clip_.height != INT32_MIN) {
+    if (LoadLe32(p + 16) == 0 && clip_.height < 0 && clip_.height != INT32_MIN) {
         clip_.height = -clip_.height;
         clip_.top_down = true;
     }
-    const uint32_t colours_used = Le32(p + 32);
+    const uint32_t colours_used = LoadLe32(p + 32);
     if (colours_used >= 1 && colours_used <= 256 && header_size <= size) {
         const size_t entries = std::min<size_t>(colours_used, (size - header_size) / 4);
         for (size_t i = 0; i < entries; ++i)
-            clip_.palette[i] = Le32(p + header_size + 4 * i) & 0x00FFFFFF;
+            clip_.palette[i] = LoadLe32(p + header_size + 4 * i) & 0x00FFFFFF;
         clip_.has_palette = entries > 0;
     }
-    clip_.video_present = clip_.width > 0 && clip_.height > 0;
+    // Uncompressed rows are as long as the depth says: a depth no bitmap has leaves no video.
+    const uint16_t depth = uint16_t(clip_.bits_per_pixel);
+    const bool bitmap_depth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+    clip_.video_present = clip_.width > 0 && clip_.height > 0 && (LoadLe32(p + 16) != 0 || bitmap_depth);
 }
 
 void AviParser::ParseSoundFormat(const uint8_t* p, size_t size)
@@ -134,12 +136,12 @@ void AviParser::ParseSoundFormat(const uint8_t* p, size_t size)
     if (size < kWaveFormatBytes)
         return;
     SoundFormat& s = clip_.sound;
-    s.code = Le16(p);
-    s.channels = Le16(p + 2);
-    s.samples_per_second = Le32(p + 4);
-    s.average_bytes_per_second = Le32(p + 8);
-    s.block_align = Le16(p + 12);
-    s.bits_per_sample = Le16(p + 14);
+    s.code = LoadLe16(p);
+    s.channels = LoadLe16(p + 2);
+    s.samples_per_second = LoadLe32(p + 4);
+    s.average_bytes_per_second = LoadLe32(p + 8);
+    s.block_align = LoadLe16(p + 12);
+    s.bits_per_sample = LoadLe16(p + 14);
     s.format_block.assign(p, p + size);
 }
 
@@ -147,14 +149,14 @@ void AviParser::ParseStreamList(const uint8_t* data, size_t size, int stream)
 {
     uint32_t type = 0;
     for (size_t pos = 0; pos + kChunkHeaderBytes <= size;) {
-        const uint32_t id = Le32(data + pos);
-        const size_t length = std::min<size_t>(Le32(data + pos + 4), size - pos - kChunkHeaderBytes);
+        const uint32_t id = LoadLe32(data + pos);
+        const size_t length = std::min<size_t>(LoadLe32(data + pos + 4), size - pos - kChunkHeaderBytes);
         const uint8_t* body = data + pos + kChunkHeaderBytes;
         if (id == ID_STRH && length >= 28) {
-            type = Le32(body);
+            type = LoadLe32(body);
             if (type == TYPE_VIDEO && video_stream_ < 0) {
-                video_scale_ = Le32(body + 20);
-                video_rate_ = Le32(body + 24);
+                video_scale_ = LoadLe32(body + 20);
+                video_rate_ = LoadLe32(body + 24);
             }
         } else if (id == ID_STRF) {
             if (type == TYPE_VIDEO && video_stream_ < 0) {
@@ -177,13 +179,13 @@ void AviParser::ParseHeaderList(const Chunk& list)
         return;
     int stream = 0;
     for (size_t pos = 0; pos + kChunkHeaderBytes <= size;) {
-        const uint32_t id = Le32(&data[pos]);
-        const size_t length = std::min<size_t>(Le32(&data[pos + 4]), size - pos - kChunkHeaderBytes);
+        const uint32_t id = LoadLe32(&data[pos]);
+        const size_t length = std::min<size_t>(LoadLe32(&data[pos + 4]), size - pos - kChunkHeaderBytes);
         const uint8_t* body = &data[pos + kChunkHeaderBytes];
         if (id == ID_AVIH && length >= 20) {
-            clip_.microseconds_per_frame = Le32(body);
-            total_frames_ = Le32(body + 16);
-        } else if (id == ID_LIST && length >= 4 && Le32(body) == ID_STRL) {
+            clip_.microseconds_per_frame = LoadLe32(body);
+            total_frames_ = LoadLe32(body + 16);
+        } else if (id == ID_LIST && length >= 4 && LoadLe32(body) == ID_STRL) {
             ParseStreamList(body + 4, length - 4, stream++);
         }
         pos += kChunkHeaderBytes + length + (length & 1);
@@ -220,16 +222,16 @@ bool AviParser::IndexFromIdx1()
     int64_t base = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = &index[i * kIndexEntryBytes];
-        const int stream = StreamOf(Le32(e));
+        const int stream = StreamOf(LoadLe32(e));
         if (stream >= 0 && (stream == video_stream_ || stream == sound_stream_)) {
-            if (int64_t(Le32(e + 8)) < movi_)
+            if (int64_t(LoadLe32(e + 8)) < movi_)
                 base = movi_ + kChunkHeaderBytes;
             break;
         }
     }
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = &index[i * kIndexEntryBytes];
-        AddEntry(Le32(e), Le32(e + 4), base + int64_t(Le32(e + 8)), Le32(e + 12));
+        AddEntry(LoadLe32(e), LoadLe32(e + 4), base + int64_t(LoadLe32(e + 8)), LoadLe32(e + 12));
     }
     return !clip_.frames.empty();
 }
@@ -266,17 +268,17 @@ int AviParser::Parse()
 {
     file_size_ = in_.Size();
     uint8_t riff[4];
-    if (file_size_ < kMinimumFileSize || !in_.ReadAt(0, riff, 4) || Le32(riff) != ID_RIFF)
+    if (file_size_ < kMinimumFileSize || !in_.ReadAt(0, riff, 4) || LoadLe32(riff) != ID_RIFF)
         return CLIP_CANNOT_READ;
     Chunk chunk;
     Chunk movi;
     for (int64_t pos = 12; ReadChunk(pos, file_size_, chunk); pos = chunk.next) {
         uint8_t type[4] = {0, 0, 0, 0};
         if (chunk.id == ID_LIST && chunk.end - chunk.data >= 4 && in_.ReadAt(chunk.data, type, 4)) {
-            if (Le32(type) == ID_HDRL && !has_header_list_) {
+            if (LoadLe32(type) == ID_HDRL && !has_header_list_) {
                 has_header_list_ = true;
                 ParseHeaderList(chunk);
-            } else if (Le32(type) == ID_MOVI && movi_ < 0) {
+            } else if (LoadLe32(type) == ID_MOVI && movi_ < 0) {
                 movi_ = pos;
                 movi = chunk;
             }

@@ -32,6 +32,10 @@ bool CodecsBridge::Load(uint32_t code, int& width, int& height)
     }
     width = width / 4 * 4;
     height = height / 2 * 2;
+    if (width == 0 || height == 0) {  // lowered to nothing: no picture to show
+        Unload();
+        return false;
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     ~CodecsBridge() { Unload(); }
 
     // Loads the library, binds its entries and opens a decoder for the code. On success the
-    // size is lowered to a multiple of 4 wide and 2 high, so frame buffer and library agree.
+    // size is lowered to a multiple of 4 wide and 2 high, so frame buffer and library agree; a
+    // size that would be lowered to nothing fails.
     bool Load(uint32_t code, int& width, int& height);
 
     // Succeeds whenever the library is loaded: a frame the library rejects keeps playback

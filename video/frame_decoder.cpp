@@ -112,7 +112,10 @@ bool FrameDecoder::Decode(const uint8_t* frame, size_t length, uint8_t* out, boo
     case CODE_UNCOMPRESSED: return DecodeUncompressedRows(format, frame, length, out, bgr24);
     case CODE_RAW: return DecodeRawArgb(format, frame, length, out, bgr24);
     case CODE_APPLE_ANIMATION: return depth_ == 24 && DecodeQtRle24(frame, length, out, width_, height_, bgr24);
-    case CODE_APPLE_VIDEO: return depth_ == 16 && DecodeRpza(frame, length, out, width_, height_, bgr24);
+    // Apple Video's colours are 15-bit whatever the container says: its own encoder declares 16
+    // bits, ffmpeg's 24.
+    case CODE_APPLE_VIDEO:
+        return (depth_ == 16 || depth_ == 24) && DecodeRpza(frame, length, out, width_, height_, bgr24);
     case CODE_CINEPAK: return DecodeCinepak(frame, length, out, bgr24);
     case CODE_MS_VIDEO1: return DecodeMsVideo1Frame(frame, length, out, bgr24);
     case CODE_MJPG: return mjpeg_.Decode(frame, length, out, bgr24);

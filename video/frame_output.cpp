@@ -81,15 +81,3 @@ void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const REC
         }
     }
 }
-
-std::vector<uint16_t> TranslationOf(const DisplayLookup& lookup)
-{
-    if (IsIdentityLookup(lookup)) return {};
-    std::vector<uint16_t> table(65536);
-    for (uint32_t w = 0; w < 65536; ++w) {
-        uint8_t bgr[3];
-        Rgb565ToBgr(uint16_t(w), bgr);
-        table[w] = Rgb565(lookup[bgr[2]], lookup[bgr[1]], lookup[bgr[0]]);
-    }
-    return table;
-}

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "view/display_lookup_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +29,3 @@ struct FramePixels {
 void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const RECT& source, const RECT& destination,
                int32_t rotation, const uint16_t* translation);
 
-// The 5-6-5 translation of the display's colour table (each channel widened as the frame
-// decoders widen it, looked up, and narrowed again); empty when the table changes nothing.
-std::vector<uint16_t> TranslationOf(const DisplayLookup& lookup);

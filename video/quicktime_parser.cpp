@@ -1,6 +1,7 @@
 #include "video/quicktime_parser.h"
 
 #include "video/codec_code.h"
+#include "video/quicktime_tables.h"
 
 #include <lqt/lqt.h>
 #include <lqt/quicktime.h>
@@ -20,6 +21,14 @@ struct QuickTimeCloser {
 using QuickTimeFile = std::unique_ptr<quicktime_t, QuickTimeCloser>;
 
 constexpr int kTrack = 0;
+
+// Track time to microseconds without overflow: a time near the 64-bit limit times a million
+// would wrap.
+int64_t Microseconds(int64_t time, uint32_t scale)
+{
+    const __int128 us = __int128(time) * 1000000 / scale;
+    return us > INT64_MAX ? INT64_MAX : us < INT64_MIN ? INT64_MIN : int64_t(us);
+}
 
 bool CodeOf(const char* text, uint8_t code[4])
 {
@@ -46,7 +55,7 @@ bool IndexVideo(quicktime_t* file, ClipDescription& clip, int64_t file_size)
         if (size < 0 || offset < 0 || offset + size > file_size)
             break;
         const int64_t time = lqt_get_frame_time(file, kTrack, int(i));
-        clip.frames.push_back({0, offset, uint32_t(size), time * 1000000 / clip.time_scale});
+        clip.frames.push_back({0, offset, uint32_t(size), Microseconds(time, clip.time_scale)});
     }
     return !clip.frames.empty();
 }
@@ -104,7 +113,7 @@ void BuildQuickTimeSystemPalette(uint32_t palette[256])
 int ParseQuickTime(ClipStream& in, ClipDescription& clip)
 {
     clip = ClipDescription{};
-    if (in.Error() || in.GetKind() != ClipStream::KIND_LOCAL_FILE)
+    if (in.Error() || in.GetKind() != ClipStream::KIND_LOCAL_FILE || !QuickTimeTablesFit(in))
         return CLIP_CANNOT_READ;
     lqt_set_log_callback(DropLog, nullptr);  // codec look-ups log without a file
     QuickTimeFile file(lqt_open_read_with_log(in.LocalPath().c_str(), DropLog, nullptr));

@@ -53,17 +53,16 @@ void Rows24(const UncompressedFormat& f, const uint8_t* data, size_t stride, uin
 
 bool DecodeUncompressedRows(const UncompressedFormat& f, const uint8_t* data, size_t size, uint8_t* out, bool bgr24)
 {
-    if (f.width <= 0 || f.height <= 0 || !data)
+    const bool paletted = f.depth == 8 && f.palette32 && f.palette565;
+    if (f.width <= 0 || f.height <= 0 || !data || (!paletted && f.depth != 24))
         return false;
     const size_t stride = SourceStride(f.width, f.depth);
     if (!HoldsRows(size, stride, f.height))
         return false;
-    if (f.depth == 8 && f.palette32 && f.palette565)
+    if (paletted)
         Rows8(f, data, stride, out, bgr24);
-    else if (f.depth == 24)
-        Rows24(f, data, stride, out, bgr24);
     else
-        return false;
+        Rows24(f, data, stride, out, bgr24);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the play state leaves 1 or the clip is no longer the one shown.
 #include "video/video_player.h"
 
+#include "adjust/contrast_brightness.h"
 #include "album/image_entry.h"
 #include "imaging/codec_registry.h"
 #include "imaging/frame_source.h"
@@ -11,9 +12,9 @@
 #include "platform/system/kernel_object.h"
 #include "platform/window/window.h"
 #include "video/frame_output.h"
-#include "view/display_lookup_table.h"
 #include "view/picture_view.h"
 
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -28,6 +29,17 @@ bool EndsPlayback(const MSG& message)
 {
     return message.message == MSG_NAVIGATE_REQUEST || message.message == WM_CLOSE || message.message == WM_QUIT ||
            (message.message == WM_COMMAND && LOWORD(message.wParam) == ID_EXIT_COMMAND);
+}
+
+// Every 5-6-5 pixel under the contrast and brightness set now, looked up once per playback;
+// empty while none is set.
+std::vector<uint16_t> VideoTranslation()
+{
+    if (CurrentContrastBrightness().IsNeutral()) return {};
+    std::vector<uint16_t> table(65536);
+    std::iota(table.begin(), table.end(), uint16_t(0));
+    AdjustVideoPixels(table.data(), table.size());
+    return table;
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     SetState(1);
     slider_.SetRange(source.ClipFrames());
     GXOpenDisplay(view_.GetHandle(), 0);
-    const std::vector<uint16_t> translation = TranslationOf(DisplayLookupTable());
+    const std::vector<uint16_t> translation = VideoTranslation();
     uint32_t restart = SHOWF_RESTART;
     int failures = 0;
     while (view_.PlayState() == 1 && StillCurrent(entry, source)) {

@@ -4,7 +4,7 @@
 #include "view/back_buffer.h"
 
 #include "platform/gdi/dib_section.h"
-#include "view/display_lookup_table.h"
+#include "adjust/display_lookup_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "view/picture_view.h"
 
+#include "adjust/contrast_brightness.h"
 #include "album/image_entry.h"
 #include "album/image_list.h"
 #include "album/loader_messages.h"
@@ -115,6 +116,11 @@ void PictureView::SetEntry(ImageEntry* entry, bool repaint)
     userZoom_ = userRotation_ = pagesAsFrames_ = false;
     zoomRect_ = ZoomRectState{};
     entry_ = entry && entry->image && entry->image->image.bits ? entry : nullptr;
+    // Contrast and brightness belong to the picture they were set on: another one starts
+    // unadjusted. The same picture shown again (reloaded with new settings) keeps them.
+    const uint64_t serial = entry_ ? entry_->Serial() : 0;
+    if (serial != adjustedSerial_) ResetContrastBrightness();
+    adjustedSerial_ = serial;
     SwitchMenuBar();
     if (repaint) Layout();
 }
@@ -124,6 +130,9 @@ void PictureView::ShowMessage(int32_t code, bool repaint)
     playState_ = 0;
     entry_ = nullptr;
     messageCode_ = code;
+    // While a picture loads the view does not know yet whether it is the one adjusted; an
+    // error means another picture.
+    if (code != kMessageLoading) adjustedSerial_ = 0;
     pageIndex_ = 0;
     pagesAsFrames_ = false;
     zoomRect_ = ZoomRectState{};

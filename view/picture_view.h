@@ -120,6 +120,7 @@ private:
     int playState_ = 0;
     int32_t messageCode_ = 0;
     int32_t pageIndex_ = 0;
+    uint64_t adjustedSerial_ = 0;  // the entry contrast and brightness were last kept for
     RECT source_{};
     BackBuffer backBuffer_;
     ZoomRectState zoomRect_;

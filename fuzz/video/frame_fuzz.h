@@ -1,5 +1,5 @@
 // Shared body of the frame decoder fuzz targets. The first three bytes choose the frame's
-// width and height (1-64 each) and the source depth; the rest is one compressed frame, decoded
+// width and height (1-64 each) and the source depth among `depths`; the rest is one frame, decoded
 // twice in each layout so that inter-frame state is exercised too. Output buffers are sized
 // exactly, so the sanitiser sees any write past the frame.
 #pragma once
@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <vector>
 
-inline void FuzzOneFrame(const char (&code)[5], const int (&depths)[2], const uint8_t* data, size_t size)
+template <size_t DepthCount>
+void FuzzOneFrame(const char (&code)[5], const int (&depths)[DepthCount], const uint8_t* data, size_t size)
 {
     if (size < 3)
         return;
     int width = 1 + (data[0] & 63);
     int height = 1 + (data[1] & 63);
-    const int depth = depths[data[2] & 1];
+    const int depth = depths[data[2] % DepthCount];
     data += 3;
     size -= 3;
     static uint32_t palette[256];

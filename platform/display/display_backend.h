@@ -4,6 +4,9 @@
 
 #include "platform/win_types.h"
 
+#include <optional>
+#include <string>
+
 // Takes the desktop events that are already waiting and turns them into input.
 void PollDisplayEvents();
 // Blocks until an event, a wake-up or `timeoutMs` (negative: no limit). Scripted input runs
@@ -19,6 +22,9 @@ public:
     virtual void Wait(int timeoutMs) = 0;
     virtual void Wake() = 0;
     virtual void Raise() {}
+    // The desktop's clipboard, for back ends that have one.
+    virtual bool SetClipboardText(const std::string&) { return false; }
+    virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
 };
 
 DisplayBackend* CreateSdlBackend(int width, int height, int scale, const char** failure);

@@ -177,6 +177,16 @@ void RaiseDisplayWindow()
     if (State().backend) State().backend->Raise();
 }
 
+bool SetDesktopClipboardText(const std::string& text)
+{
+    return State().backend && State().backend->SetClipboardText(text);
+}
+
+std::optional<std::string> DesktopClipboardText()
+{
+    return State().backend ? State().backend->ClipboardText() : std::nullopt;
+}
+
 void PollDisplayEvents()
 {
     if (State().backend) State().backend->Poll();

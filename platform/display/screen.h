@@ -5,6 +5,7 @@
 
 #include "platform/win_types.h"
 
+#include <optional>
 #include <string>
 
 struct DisplayOptions {
@@ -44,3 +45,8 @@ bool SaveScreenPng(const char* path);
 
 // Raises the desktop window above other programs' windows (single-instance hand-over).
 void RaiseDisplayWindow();
+
+// The desktop's clipboard text (UTF-8) while a desktop window is shown; head-less there is none
+// (setting fails, reading gives nothing).
+bool SetDesktopClipboardText(const std::string& text);
+std::optional<std::string> DesktopClipboardText();

@@ -138,6 +138,18 @@ public:
         SDL_RaiseWindow(window_);
     }
 
+    bool SetClipboardText(const std::string& text) override { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+    std::optional<std::string> ClipboardText() override
+    {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string result = text;
+        SDL_free(text);
+        return result;
+    }
+
 private:
     void Copy(const RECT& dirty)
     {

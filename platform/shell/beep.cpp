@@ -1,10 +1,9 @@
-// MessageBeep: a short tone of its own through SDL audio on the desktop, nothing head-less. The
-// general sound device is not involved, so a beep never disturbs a clip or a sound that plays.
+// MessageBeep: a short tone of its own on the desktop, nothing head-less. It sounds beside the
+// wave-out device, so a beep never disturbs a clip or a sound that plays.
 #include "platform/shell/shell.h"
 
 #include "platform/display/screen.h"
-
-#include <SDL.h>
+#include "platform/sound/sound_backend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,33 +30,12 @@ std::vector<int16_t> Tone(UINT type)
     return samples;
 }
 
-SDL_AudioDeviceID Device()
-{
-    static SDL_AudioDeviceID device = [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_AudioDeviceID(0);
-        SDL_AudioSpec want{};
-        want.freq = kRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (id) SDL_PauseAudioDevice(id, 0);
-        return id;
-    }();
-    return device;
-}
-
 }  // namespace
 
 BOOL MessageBeep(UINT type)
 {
     ++gBeeps;
-    if (IsHeadless()) return TRUE;
-    const SDL_AudioDeviceID device = Device();
-    if (!device) return TRUE;
-    const std::vector<int16_t> samples = Tone(type);
-    SDL_ClearQueuedAudio(device);
-    SDL_QueueAudio(device, samples.data(), Uint32(samples.size() * sizeof(int16_t)));
+    if (!IsHeadless()) PlaySystemSound(Tone(type), kRate);
     return TRUE;
 }
 

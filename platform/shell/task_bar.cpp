@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 
 #include <ctime>
+#include <iterator>
 #include <string>
 
 void RepaintMenuBars();  // menu_bar.cpp: the input-panel button lives on the menu bar
@@ -21,6 +22,7 @@ constexpr UINT_PTR kRefreshTimer = 1;
 // nothing while the program idles.
 constexpr UINT kRefreshMs = 1000;
 constexpr int kStartIconX = 5;
+constexpr COLORREF kStartMarkBlue = 0x00E6AA78;  // RGB(120, 170, 230)
 constexpr int kTitleX = 28;
 
 struct TaskBarState {
@@ -57,17 +59,29 @@ std::u16string ClockText()
     return std::u16string(text, text + 5);
 }
 
-// Four panes in the colours of the start button.
+// The system's own mark: a framed landscape, white and pale blue on the bar's dark blue.
 void PaintStartIcon(HDC dc)
 {
-    const COLORREF panes[4] = {RGB(230, 70, 40), RGB(90, 180, 60), RGB(40, 130, 230), RGB(250, 200, 40)};
-    for (int i = 0; i < 4; ++i) {
-        const int x = kStartIconX + (i % 2) * 8, y = 5 + (i / 2) * 8;
-        RECT pane{x, y, x + 7, y + 7};
-        HBRUSH brush = CreateSolidBrush(panes[i]);
-        FillRect(dc, &pane, brush);
-        DeleteObject(brush);
-    }
+    static const char* const kMark[] = {
+        "wwwwwwwwwwwwwwww",
+        "w..............w",
+        "w..........ww..w",
+        "w..........ww..w",
+        "w..............w",
+        "w.....b........w",
+        "w....bbb.......w",
+        "w...bbbbb..b...w",
+        "w..bbbbbbbbbb..w",
+        "w.bbbbbbbbbbbb.w",
+        "wbbbbbbbbbbbbbbw",
+        "wwwwwwwwwwwwwwww",
+    };
+    constexpr int kTop = (kTaskBarHeight - int(std::size(kMark))) / 2;
+    for (int row = 0; row < int(std::size(kMark)); ++row)
+        for (int column = 0; kMark[row][column]; ++column) {
+            const char c = kMark[row][column];
+            if (c != '.') SetPixel(dc, kStartIconX + column, kTop + row, c == 'w' ? kHighlightText : kStartMarkBlue);
+        }
 }
 
 void Paint(HWND hwnd)

@@ -95,3 +95,23 @@ std::unique_ptr<SoundSink> MakeSdlSoundSink()
 {
     return std::make_unique<SdlSoundSink>();
 }
+
+// A device of its own, opened at the first system sound and kept: a beep replaces the one
+// still sounding rather than queueing behind it.
+void PlaySdlSystemSound(const std::vector<int16_t>& samples, uint32_t rate)
+{
+    static const SDL_AudioDeviceID device = [rate] {
+        if (!InitSdlAudio()) return SDL_AudioDeviceID(0);
+        SDL_AudioSpec want{};
+        want.freq = int(rate);
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (id) SDL_PauseAudioDevice(id, 0);
+        return id;
+    }();
+    if (!device) return;
+    SDL_ClearQueuedAudio(device);
+    SDL_QueueAudio(device, samples.data(), Uint32(samples.size() * sizeof(int16_t)));
+}

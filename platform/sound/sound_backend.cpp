@@ -77,3 +77,14 @@ std::string SelectedSoundDeviceName()
     default: return "SDL audio";
     }
 }
+
+void PlaySystemSound(const std::vector<int16_t>& samples, uint32_t rate)
+{
+    BackendChoice chosen;
+    {
+        std::lock_guard lock(choiceLock);
+        chosen = Resolve(choice);
+    }
+    if (chosen.backend == SoundBackend::Sdl)
+        PlaySdlSystemSound(samples, rate);
+}

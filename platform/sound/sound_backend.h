@@ -2,7 +2,9 @@
 // back end picks the null device); tests pick the WAV-file device to check what was played.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum class SoundBackend {
     Automatic,  // $NIMBALO_SOUND ("sdl", "null" or "wav:PATH") when set, else SDL, else null
@@ -16,3 +18,8 @@ enum class SoundBackend {
 // looping sound then keeps the file growing, so tests stop it soon).
 void SelectSoundBackend(SoundBackend backend, const std::string& wavFilePath = {}, double pace = 1.0);
 SoundBackend SelectedSoundBackend();
+
+// A short sound of the system (a beep: 16-bit mono samples) on a channel of its own, so it never
+// disturbs a clip or a sound that plays. Only the desktop's sound output sounds it; the null and
+// WAV-file devices have no such channel.
+void PlaySystemSound(const std::vector<int16_t>& samples, uint32_t rate);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct PcmFormat {
     uint32_t rate = 0;
@@ -31,6 +32,7 @@ public:
 };
 
 std::unique_ptr<SoundSink> MakeSdlSoundSink();
+void PlaySdlSystemSound(const std::vector<int16_t>& samples, uint32_t rate);
 std::unique_ptr<SoundSink> MakeNullSoundSink(double pace = 1.0);
 std::unique_ptr<SoundSink> MakeWavFileSoundSink(const std::string& hostPath, double pace);
 

@@ -1,11 +1,11 @@
 #include "platform/sound/wav_file.h"
 
+#include "platform/system/little_endian.h"
+
 #include <cstring>
 
 namespace {
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
@@ -26,20 +26,20 @@ bool ParseFormat(const uint8_t* chunk, uint32_t size, PcmFormat* format, std::st
 {
     if (size < kFormatBlockSize)
         return Fail(reason, "format block too short");
-    uint16_t tag = Read16(chunk);
+    uint16_t tag = LoadLe16(chunk);
     if (tag == kFormatExtensible) {
         // The sub-format's first two bytes hold the plain format tag.
         if (size < kExtensibleBlockSize)
             return Fail(reason, "extensible format block too short");
-        tag = Read16(chunk + 24);
+        tag = LoadLe16(chunk + 24);
     }
     if (tag != kFormatPcm)
         return Fail(reason, "not PCM");
-    format->channels = Read16(chunk + 2);
-    format->rate = Read32(chunk + 4);
-    uint32_t bytesPerSecond = Read32(chunk + 8);
-    uint16_t blockAlign = Read16(chunk + 12);
-    format->bits = Read16(chunk + 14);
+    format->channels = LoadLe16(chunk + 2);
+    format->rate = LoadLe32(chunk + 4);
+    uint32_t bytesPerSecond = LoadLe32(chunk + 8);
+    uint16_t blockAlign = LoadLe16(chunk + 12);
+    format->bits = LoadLe16(chunk + 14);
     if (format->channels < 1 || format->channels > 2)
         return Fail(reason, "unsupported channel count");
     if (format->bits != 8 && format->bits != 16)
@@ -57,7 +57,7 @@ size_t RiffFileSize(const uint8_t* header)
 {
     if (std::memcmp(header, "RIFF", 4) != 0)
         return 0;
-    return size_t(Read32(header + 4)) + 8;
+    return size_t(LoadLe32(header + 4)) + 8;
 }
 
 bool ParseWavFile(const uint8_t* data, size_t size, WavSound* sound, std::string* reason)
@@ -68,7 +68,7 @@ bool ParseWavFile(const uint8_t* data, size_t size, WavSound* sound, std::string
     size_t pos = 12;
     while (pos <= size && size - pos >= 8) {
         const uint8_t* chunk = data + pos;
-        uint32_t chunkSize = Read32(chunk + 4);
+        uint32_t chunkSize = LoadLe32(chunk + 4);
         size_t left = size - pos - 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (chunkSize > left)

@@ -179,4 +179,28 @@ TEST_F(FrameTest, TheFileOpenedIsTheOneTheSettingsKeep)
     DestroyWindow(frame.GetHandle());
 }
 
+TEST_F(FrameTest, StepsPastTheEndsOfTheFolderOnlyBeep)
+{
+    const fs::path documents = folder_ / "device" / "My Documents";
+    WriteBmp(documents / "a.bmp", 200);
+    WriteBmp(documents / "b.bmp", 100);
+    RunningFrame running;
+    ASSERT_TRUE(running.Start());
+    ImageList& list = running.frame.List();
+    ASSERT_EQ(list.Count(), 2);
+    struct Step {
+        UINT command;
+        int current, beeps;
+    };
+    const Step steps[] = {{ID_PREVIOUS_IMAGE, 0, 1}, {ID_FIRST_IMAGE, 0, 1}, {ID_NEXT_IMAGE, 1, 0},
+                          {ID_NEXT_IMAGE, 1, 1},     {ID_LAST_IMAGE, 1, 1}};
+    for (const Step& step : steps) {
+        const int beeps = BeepCount();
+        SendMessage(running.frame.GetHandle(), WM_COMMAND, step.command, 0);
+        Pump();
+        EXPECT_EQ(list.currentIndex, step.current) << step.command;
+        EXPECT_EQ(BeepCount() - beeps, step.beeps) << step.command;
+    }
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 // decode of the same frames; the slider seeks, Save Single Frame writes the frame shown, sound
 // reaches the sound device, and bad files never end the program.
 #include "end_to_end_support.h"
-#include "tests/video/clip_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,6 @@ struct ClipKind {
     const char* file;     // the clip's file name (its extension chooses the container)
     const char* encoder;  // ffmpeg's options for the video (and sound)
     const char* reference = "";  // ffmpeg's options for decoding it as the program does
-    bool depth16 = false;        // Apple Video: the depth the format has, not the one ffmpeg writes
 };
 
 // The MPEG-4 decoder turns YUV into RGB by the HD (BT.709) factors; ffmpeg takes BT.601 for
@@ -45,7 +43,7 @@ const ClipKind kClipKinds[] = {
     {"RawAvi", "clip.avi", "-c:v rawvideo -pix_fmt bgr24"},
     {"Mpeg4XvidAvi", "clip.avi", "-c:v mpeg4 -q:v 2 -vtag XVID", kAsHd},
     {"CinepakQuickTime", "clip.mov", "-c:v cinepak"},
-    {"AppleVideoQuickTime", "clip.mov", "-c:v rpza", "", true},
+    {"AppleVideoQuickTime", "clip.mov", "-c:v rpza"},
     {"AppleAnimationQuickTime", "clip.mov", "-c:v qtrle"},
     {"RawQuickTime", "clip.mov", "-c:v rawvideo -pix_fmt argb"},
     {"Mpeg4QuickTime", "clip.mov", "-c:v mpeg4 -q:v 2", kAsHd},
@@ -159,9 +157,6 @@ TEST_P(ClipKindEndToEnd, StepsPlaysPausesAndStopsOnFramesFfmpegAgreesWith)
 {
     const ClipKind kind = GetParam();
     const fs::path clip = MakeClip(kind.file, kind.encoder);
-    if (kind.depth16) {
-        ASSERT_TRUE(clip_fixture::SetQuickTimeDepth16(clip.string(), "rpza"));
-    }
     const std::vector<Picture> frames = Reference(clip, kind.reference);
     ASSERT_EQ(frames.size(), size_t(kClipFrames));
 

@@ -36,6 +36,7 @@ const EncodedCase kCases[] = {
     {"l2_mpeg1_44k_64_low_rate_table", "", "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 64k OUT", 2, 44100},
     {"l2_mpeg1_32k_mono_48", "-r 32000 -c 1", "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 48k OUT", 1, 32000},
     {"l2_mpeg2_22k_96", "-r 22050", "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 96k OUT", 2, 22050},
+    {"l2_mpeg2_22k_64", "-r 22050", "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 64k OUT", 2, 22050},
     {"l2_mpeg2_16k_mono", "-r 16000 -c 1", "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 32k OUT", 1, 16000},
 };
 

@@ -7,9 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 using namespace clip_fixture;
+
+// Memory as on a device that has little: a request beyond this many bytes fails. The library
+// takes its memory through the same operators, so its own allocations fail too.
+constexpr size_t kLargestAllocation = size_t(1) << 30;
+
+void* operator new(size_t bytes)
+{
+    void* memory = bytes <= kLargestAllocation ? std::malloc(bytes ? bytes : 1) : nullptr;
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+// The pair of the operator above; the compiler cannot see that these pointers came from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -80,6 +100,16 @@ TEST_F(CodecsTest, UnknownCodeIsRefusedAndLeavesNoDecoder)
     uint8_t out[16];
     const uint8_t frame[4] = {0, 0, 1, 0xB6};
     EXPECT_EQ(decode_(frame, sizeof frame, out, 2, 2, 0), CODECS_DECODE_NOT_OPEN);
+}
+
+// A C caller cannot catch an exception: memory running out inside the library is a rejected
+// frame, never an exception thrown across the entry point.
+TEST_F(CodecsTest, AFrameTooLargeForMemoryIsRejected)
+{
+    ASSERT_EQ(init_(CODECS_MP4V, 64, 48), CODECS_OK);
+    const uint8_t frame[4] = {0, 0, 1, 0xB6};  // the length lies: nothing past these is read
+    std::vector<uint8_t> out(64 * 48 * 3);
+    EXPECT_EQ(decode_(frame, int32_t(kLargestAllocation + 1), out.data(), 64, 48, 1), CODECS_DECODE_REJECTED);
 }
 
 TEST_F(CodecsTest, EmptyFrameIsRejectedAndDecoderStaysOpen)

@@ -48,23 +48,12 @@ protected:
 class SelfEndingDialog : public Dialog {
 public:
     SelfEndingDialog(UINT message, WPARAM wParam) : Dialog(kTestDialog, nullptr), message_(message), wParam_(wParam) {}
-    int drawItems = 0;
-    COLORREF titleColour = 0;
-    HWND focusAtInit = nullptr;
 
     BOOL OnInitDialog() override
     {
         Dialog::OnInitDialog();
         PostMessage(window_, message_, wParam_, 0);
         return TRUE;
-    }
-    LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_DRAWITEM) {
-            ++drawItems;
-            return TRUE;
-        }
-        return Dialog::WindowProcedure(message, wParam, lParam);
     }
 
 private:
@@ -137,11 +126,25 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
     EXPECT_EQ(deletions, 1);
 }
 
+// Counts the WM_DRAWITEM its owner-drawn static asks of it.
+class DrawCounting : public Counted {
+public:
+    using Counted::Counted;
+    std::vector<UINT> drawnIds;
+    LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DRAWITEM) {
+            drawnIds.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlID);
+            return TRUE;
+        }
+        return Counted::WindowProcedure(message, wParam, lParam);
+    }
+};
+
 TEST_F(DialogTest, TheTitleIsBlueOnTheStaticBrushAndOwnerDrawnStaticsAskTheParent)
 {
-    SelfEndingDialog dialog(WM_NULL, 0);
     int deletions = 0;
-    auto* modeless = new Counted(&deletions);
+    auto* modeless = new DrawCounting(&deletions);
     ASSERT_TRUE(modeless->CreateModeless());
     HWND hwnd = modeless->GetHandle();
     HDC dc = GetDC(hwnd);
@@ -150,6 +153,13 @@ TEST_F(DialogTest, TheTitleIsBlueOnTheStaticBrushAndOwnerDrawnStaticsAskTheParen
     EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_STATIC));
     EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
     ReleaseDC(hwnd, dc);
+
+    ShowWindow(hwnd, SW_SHOW);
+    HWND ownerDrawn = GetDlgItem(hwnd, kOwnerDrawnId);
+    InvalidateRect(ownerDrawn, nullptr, TRUE);
+    UpdateWindow(ownerDrawn);
+    ASSERT_FALSE(modeless->drawnIds.empty()) << "painting the static asked its parent to draw it";
+    EXPECT_EQ(modeless->drawnIds.back(), UINT(kOwnerDrawnId));
     DestroyWindow(hwnd);
 }
 
@@ -213,9 +223,10 @@ public:
     {
         if (message == MSG_PAGE_ACTIVATED) {
             log_->push_back(std::to_string(templateId_) + ":active");
-            // The first activation presses OK for the test, a refused OK then Cancel.
-            PostMessage(GetParent(window_), PSM_PRESSBUTTON, accept_ ? PSBTN_OK : PSBTN_CANCEL, 0);
-            if (!accept_) PostMessage(GetParent(window_), PSM_PRESSBUTTON, PSBTN_OK, 0);
+            // The first activation presses OK for the test; when the page refuses it, the sheet
+            // stays open and Cancel follows.
+            PostMessage(GetParent(window_), PSM_PRESSBUTTON, PSBTN_OK, 0);
+            if (!accept_) PostMessage(GetParent(window_), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         }
         return PropertyPage::WindowProcedure(message, wParam, lParam);
     }
@@ -241,11 +252,9 @@ TEST_F(DialogTest, APageThatRefusesOkKeepsTheSheetOpenUntilCancel)
     PropertySheetBase sheet(5000);
     sheet.AddPage(new Page(kPageA, false, &log));
     EXPECT_FALSE(sheet.DoModal(nullptr, nullptr));
-    // Cancel first asks the page (query-cancel arrives as command 2); the OK after it is never
-    // reached because the sheet has already closed.
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0], "901:active");
-    EXPECT_EQ(log[1], "901:command 2");
+    // The refused OK (command 1) leaves the sheet open for the Cancel (query-cancel arrives as
+    // command 2) that ends it.
+    EXPECT_EQ(log, (std::vector<std::string>{"901:active", "901:command 1", "901:command 2"}));
 }
 
 }  // namespace

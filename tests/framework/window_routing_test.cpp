@@ -71,14 +71,32 @@ TEST(WindowRouting, AWindowWithoutAnObjectGetsTheDefaultProcessing)
     DestroyWindow(hwnd);
 }
 
+std::vector<WPARAM> gDefaultCommands;
+
+// The procedure under an attached object: what reaches it is what the object left unhandled.
+LRESULT RecordUnhandledCommands(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COMMAND) return DefWindowProc(hwnd, message, wParam, lParam);
+    gDefaultCommands.push_back(wParam);
+    return 7;
+}
+
 TEST(WindowRouting, CommandsReachOnCommandAndUnhandledOnesTheDefault)
 {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordUnhandledCommands;
+    wc.lpszClassName = u"RoutingDefaultClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(0, u"RoutingDefaultClass", nullptr, WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
     Probe probe;
-    ASSERT_TRUE(probe.Create(FrameworkClass(), WS_VISIBLE, nullptr, nullptr, nullptr, 0));
-    EXPECT_EQ(SendMessage(probe.GetHandle(), WM_COMMAND, 42, 0), 0);
-    EXPECT_EQ(SendMessage(probe.GetHandle(), WM_COMMAND, 43, 0), 0);
+    ASSERT_TRUE(probe.Attach(hwnd));
+    EXPECT_EQ(SendMessage(hwnd, WM_COMMAND, 42, 0), 0) << "handled";
+    EXPECT_EQ(SendMessage(hwnd, WM_COMMAND, 43, 0), 7) << "left to the default";
     EXPECT_EQ(probe.commands, 2);
-    DestroyWindow(probe.GetHandle());
+    EXPECT_EQ(gDefaultCommands, std::vector<WPARAM>{43});
+    probe.Detach();
+    DestroyWindow(hwnd);
 }
 
 TEST(WindowRouting, SubclassingKeepsTheOldProcedureAndDetachRestoresIt)

@@ -334,4 +334,30 @@ TEST(BmpReader, ReducedLoadIsCreatedAtTheComputedSize)
     EXPECT_EQ(reduced.rgb.back(), full.rgb.back());
 }
 
+// The pixel cap is for the image made: a reduced load of a picture past it is what reduced
+// loading is for, while a full-size load of it is refused.
+TEST(ReducedLoads, PicturesPastThePixelCapLoadReduced)
+{
+    TempFolder folder;
+    const auto bmp = folder / "big.bmp";
+    const auto jpeg = folder / "big.jpg";
+    ASSERT_TRUE(Shell("convert -size 3000x2000 gradient:red-blue -compress None BMP3:'" + bmp.string() + "'"));
+    ASSERT_TRUE(Shell("convert -size 3000x2000 gradient:red-blue '" + jpeg.string() + "'"));
+    struct CapScope {
+        CapScope() { SetMaxImagePixels(3000 * 2000 - 1); }
+        ~CapScope() { SetMaxImagePixels(kMaxImagePixels); }
+    } cap;
+    for (const auto& path : {bmp, jpeg}) {
+        SCOPED_TRACE(path.filename().string());
+        LoadResult reduced;
+        LoadFile(reduced, path, LOADF_REDUCE);
+        ASSERT_EQ(reduced.error, IMGERR_OK);
+        EXPECT_EQ(ImageWidth(reduced.loaded.image), 720);
+        EXPECT_EQ(ImageHeight(reduced.loaded.image), 480);
+        LoadResult full;
+        LoadFile(full, path, LOADF_NO_REDUCE);
+        EXPECT_NE(full.error, IMGERR_OK);
+    }
+}
+
 }  // namespace

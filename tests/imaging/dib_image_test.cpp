@@ -143,7 +143,7 @@ TEST(ScaleToBox, SizesAndPixels)
 {
     DibImage source;
     ASSERT_TRUE(CreateDib(source, 4, 10, 4));
-    for (int y = 0; y < 4; ++y) std::fill_n(ImageRow(source, y), 5, BYTE(y == 0 ? 0x99 : 0x11));
+    for (int y = 0; y < 4; ++y) std::fill_n(ImageRow(source, y), 5, BYTE(y == 3 ? 0x99 : 0x11));
     struct Case {
         SIZE box;
         int width, height;
@@ -155,17 +155,40 @@ TEST(ScaleToBox, SizesAndPixels)
         EXPECT_EQ(ImageWidth(copy), c.width);
         EXPECT_EQ(ImageHeight(copy), c.height);
         EXPECT_EQ(ImageBitsPerPixel(copy), 24);
-        // Default entry 9 (bright red) in the bottom row, entry 1 (dark red) above.
-        const BYTE* bottom = ImageRow(copy, 0);
-        EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2]}), (std::vector<int>{0, 0, 0xFF}));
+        // Default entry 9 (bright red) in the top row, entry 1 (dark red) below.
+        const BYTE* top = ImageRow(copy, c.height - 1);
+        EXPECT_EQ((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{0, 0, 0xFF}));
         ReleaseImage(copy);
     }
     DibImage copy;
     ASSERT_TRUE(ScaleToBox(source, nullptr, copy));
     EXPECT_EQ(ImageWidth(copy), 10);
-    const BYTE* top = ImageRow(copy, 3);
-    EXPECT_EQ((std::vector<int>{top[0], top[1], top[2]}), (std::vector<int>{0, 0, 0x80}));
+    const BYTE* bottom = ImageRow(copy, 0);
+    EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2]}), (std::vector<int>{0, 0, 0x80}));
     ReleaseImage(copy);
+    ReleaseImage(source);
+}
+
+// A thumbnail shows the rows and columns the view shows of the same picture: both sample from
+// the top-left corner, the picture's own orientation.
+TEST(ScaleToBox, SamplesAsTheViewsStretchDoes)
+{
+    DibImage source;
+    ASSERT_TRUE(CreateDib(source, 8, 7, 7));
+    for (int row = 0; row < 7; ++row)  // memory row 0 is the bottom line
+        for (int x = 0; x < 7; ++x) ImageRow(source, row)[x] = BYTE(10 * (6 - row) + x);
+    for (int side : {1, 2, 3, 5}) {
+        SCOPED_TRACE(side);
+        const SIZE box{side, side};
+        DibImage copy;
+        ASSERT_TRUE(ScaleToBox(source, &box, copy));
+        for (int j = 0; j < side; ++j)  // j: destination line from the top
+            for (int i = 0; i < side; ++i) {
+                const int expected = 10 * (j * 7 / side) + i * 7 / side;
+                EXPECT_EQ(ImageRow(copy, side - 1 - j)[3 * i], expected) << "line " << j << " column " << i;
+            }
+        ReleaseImage(copy);
+    }
     ReleaseImage(source);
 }
 

@@ -78,7 +78,9 @@ TEST(FitAfterLoad, ReducesToTwentyFourBitOrLeavesSmallImages)
     const Case cases[] = {
         {"fit screen", LOADF_FIT_SCREEN, 1600, 1200, 320, 240, 24},
         {"smaller than the box stays", LOADF_FIT_SCREEN, 100, 80, 100, 80, 4},
+        {"exactly the box stays", LOADF_FIT_SCREEN, 320, 240, 320, 240, 4},
         {"reduce tries factor 2", LOADF_REDUCE, 1600, 1200, 640, 480, 24},
+        {"reduce keeps what fits factor 2", LOADF_REDUCE, 400, 300, 400, 300, 4},
         {"no flags, nothing", 0, 1600, 1200, 1600, 1200, 4},
     };
     for (const Case& c : cases) {

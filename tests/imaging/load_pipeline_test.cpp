@@ -89,6 +89,8 @@ TEST(LoadImageFile, WindowLevelIsAppliedOnceAfterTheLoad)
         {"new entry: unchanged", 8, 0, 0, -1, false, false, false, {0, 50, 100, 150}},
         {"8-bit without palette ignores the negative", 8, 0, 0, -1, true, false, false, {0, 50, 100, 150}},
         {"8-bit Grayscale negative", 8, 0, 0, 0, true, false, false, {255, 205, 155, 105}},
+        {"8-bit with an index of no palette stays as it is", 8, 100, 50, -2, true, false, false, {0, 50, 100, 150}},
+        {"8-bit with an index past the palettes stays as it is", 8, 100, 50, 8, true, false, false, {0, 50, 100, 150}},
         {"8-bit window L 100 W 50", 8, 100, 50, 0, false, false, false, {0, 0, 128, 255}},
         {"24-bit window L 100 W 50", 24, 100, 50, -1, false, false, false, {0, 0, 128, 255}},
         {"24-bit negative without window", 24, 0, 0, -1, true, false, false, {255, 205, 155, 105}},

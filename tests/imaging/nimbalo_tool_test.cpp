@@ -77,4 +77,16 @@ TEST(NimbaloTool, ConvertWritesWhatThePipelineLoadedAtTheRequestedSize)
     EXPECT_EQ(MaxDifference(DecodeWithImageMagick(out), DecodeWithImageMagick(folder / "ref.bmp")), 0);
 }
 
+TEST(NimbaloTool, ConvertKeepsTheColoursOfATwoColourPicture)
+{
+    TempFolder folder;
+    const auto in = folder / "flag.bmp";
+    const auto out = folder / "out.bmp";
+    ASSERT_TRUE(Shell("convert -size 16x4 xc:blue -fill yellow -draw 'rectangle 0,0 7,3' ppm:- | ppmtobmp > '" +
+                      in.string() + "'"));
+    ASSERT_NE(Capture(kTool + " info '" + in.string() + "'").find("\t16\t4\t1\t"), std::string::npos);
+    ASSERT_EQ(ShellStatus(kTool + " convert '" + in.string() + "' '" + out.string() + "'"), 0);
+    EXPECT_EQ(MaxDifference(DecodeWithImageMagick(out), DecodeWithImageMagick(in)), 0);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // Corrupt, truncated and lying files, built byte by byte: each ends with its error code or the
 // partial picture the readers allow, never a crash, a hang or a write outside the image.
+#include "imaging/allocator_hooks.h"
 #include "tests/readers/lzw_code_packer.h"
 #include "tests/readers/reader_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -132,6 +134,7 @@ TEST(ReaderBadInput, Gif)
         Gif("descriptor cut short", [](GifSpec& s) { s.trailer = false; s.codes = {}; s.cut = 8; }, IMGERR_CORRUPT),
         Gif("no image at all", [](GifSpec& s) { s.image = false; }, IMGERR_CORRUPT),
         Gif("zero width", [](GifSpec& s) { s.width = 0; }, IMGERR_CORRUPT),
+        Gif("16000 × 16000 from a few bytes", [](GifSpec& s) { s.width = s.height = 16000; }, IMGERR_CORRUPT),
         Gif("graphic control block of 5 bytes", [](GifSpec& s) { s.controlSize = 5; }, IMGERR_CORRUPT),
         Gif("transparent index shows white", [](GifSpec& s) { s.transparent = 3; }, IMGERR_OK,
             {1, 2, 255, 4, 5, 6, 7, 0}),
@@ -197,6 +200,8 @@ TEST(ReaderBadInput, Pcx)
         Pcx("three planes of 1 bit", [](PcxSpec& s) { s.planes = 3; s.bits = 1; }, IMGERR_VERSION),
         Pcx("one plane of 2 bits", [](PcxSpec& s) { s.bits = 2; }, IMGERR_VERSION),
         Pcx("65536 × 65536 in a tiny file", [](PcxSpec& s) { s.xmax = 65535; s.ymax = 65535; }, IMGERR_NO_MEMORY),
+        Pcx("8000 × 8000 from a few bytes", [](PcxSpec& s) { s.xmax = s.ymax = 7999; s.bytesPerLine = 8000; },
+            IMGERR_CORRUPT),
         Pcx("data cut short", [](PcxSpec& s) { s.data = {1, 2, 3}; s.palette = false; }, IMGERR_OK,
             {1, 2, 3, 0, 0, 0, 0, 0}),
         Pcx("a run crossing the row end is cut there", [](PcxSpec& s) { s.data = {0xC6, 9, 7, 7, 7, 7}; },
@@ -214,6 +219,23 @@ TEST(ReaderBadInput, Pcx)
     };
     for (const BadInputCase& c : cases)
         Check(c);
+}
+
+// A line buffer that cannot be had ends the load with "out of memory", never a blank picture.
+TEST(ReaderBadInput, PcxWithoutMemoryForItsLineBuffer)
+{
+    ScratchFolder dir;
+    PcxSpec s;
+    s.bits = 1;
+    s.planes = 4;
+    s.bytesPerLine = 37;  // a line of 4 × 37 bytes, a size nothing else asks for
+    s.palette = false;
+    WriteBytes(dir.Path("t.pcx"), MakePcx(s));
+    SetAllocatorHooks([](size_t bytes, uintptr_t) { return bytes == 4 * 37 ? nullptr : std::malloc(bytes); }, 0,
+                      [](void* memory, uintptr_t) { std::free(memory); }, nullptr, nullptr);
+    const LoadResult loaded = LoadThroughPipeline(dir.Path("t.pcx"));
+    SetAllocatorHooks(nullptr, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(loaded.error, IMGERR_NO_MEMORY);
 }
 
 TEST(ReaderBadInput, PcxWithoutTrailingPaletteIsGrey)
@@ -259,11 +281,41 @@ TEST(ReaderBadInput, Pnm)
         Pnm("two numbers only", "P5 3 2\n", {}, IMGERR_CORRUPT),
         Pnm("empty file", "", {}, IMGERR_CORRUPT),
         Pnm("raster cut short", "P5 3 2 255\n", {1, 2, 3, 4}, IMGERR_OK, {1, 2, 3, 4, 0, 0}),
-        Pnm("huge size, no raster: a reduced, empty picture", "P5 100000 100000 255\n", {}, IMGERR_OK),
+        Pnm("huge size, no raster", "P5 100000 100000 255\n", {}, IMGERR_CORRUPT),
+        Pnm("8000 × 8000 from six bytes", "P6 8000 8000 255\n", six, IMGERR_CORRUPT),
         Pnm("a side beyond any picture", "P6 2000000 2 255\n", {}, IMGERR_NO_MEMORY),
     };
     for (const BadInputCase& c : cases)
         Check(c);
+}
+
+// Headers that claim a picture far larger than their file could fill are refused before the
+// picture is allocated, whatever the format.
+TEST(ReaderBadInput, LyingSizesOfBmpTiffAndJpeg)
+{
+    ScratchFolder dir;
+    Bytes bmp = {'B', 'M'};
+    PutLe32(bmp, 60), PutLe32(bmp, 0), PutLe32(bmp, 54);
+    PutLe32(bmp, 40), PutLe32(bmp, 8000), PutLe32(bmp, 8000);
+    PutLe16(bmp, 1), PutLe16(bmp, 24);
+    bmp.resize(60, 0);
+    WriteBytes(dir.Path("lie.bmp"), bmp);
+    ASSERT_TRUE(RunTool("convert -size 4x4 xc:red -depth 8 -compress none " + dir.Path("lie.tif") +
+                        " && tiffset -s 256 8000 " + dir.Path("lie.tif") + " && tiffset -s 257 8000 " + dir.Path("lie.tif")));
+    // The frame header of a small JPEG made to claim 16000 × 16000.
+    ASSERT_TRUE(RunTool("convert -size 16x16 xc:red " + dir.Path("lie.jpg")));
+    Bytes jpeg = ReadBytes(dir.Path("lie.jpg"));
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 16000 >> 8;
+            jpeg[i + 6] = jpeg[i + 8] = 16000 & 0xFF;
+            break;
+        }
+    WriteBytes(dir.Path("lie.jpg"), jpeg);
+    for (const char* name : {"lie.bmp", "lie.tif", "lie.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadThroughPipeline(dir.Path(name)).error, IMGERR_CORRUPT);
+    }
 }
 
 TEST(ReaderBadInput, PixmapMaxValue255ShowsPureRed)
@@ -403,7 +455,7 @@ TEST(ReaderBadInput, Tiff)
         Tiff("directory offset past the end", [](TiffSpec& s) { s.badIfdOffset = true; }, IMGERR_CORRUPT),
         Tiff("strip shorter than its byte count", [](TiffSpec& s) { s.strip = {1, 2, 3}; s.stripBytes = 8; },
              IMGERR_CORRUPT),
-        Tiff("absurd width", [](TiffSpec& s) { s.width = 0x7FFFFFFF; }, IMGERR_NO_MEMORY),
+        Tiff("absurd width from a few bytes", [](TiffSpec& s) { s.width = 0x7FFFFFFF; }, IMGERR_CORRUPT),
         Tiff("absurd size of both", [](TiffSpec& s) { s.width = 0xFFFFFFFF; s.length = 0xFFFFFFFF; }, IMGERR_CORRUPT),
         Tiff("LZW refused", [](TiffSpec& s) { s.compression = 5; }, IMGERR_LZW),
         Tiff("Deflate not configured", [](TiffSpec& s) { s.compression = 8; }, IMGERR_CORRUPT),

@@ -108,4 +108,35 @@ TEST(LzwDecoder, LongStringSplitAcrossCallsKeepsItsTail)
     EXPECT_EQ(DecodeAll(2, packer.Bytes(), 5), expected);
 }
 
+TEST(LzwDecoder, DataFedInPiecesDecodeAsOneRun)
+{
+    CodePacker packer(2);
+    packer.Clear();
+    packer.Code(1);
+    for (int slot = 7; slot < 300; ++slot)
+        packer.Code(slot % 7 == 0 ? 2 : slot - 1);  // a literal, or the entry being defined
+    packer.End();
+    const std::vector<uint8_t> bytes = packer.Bytes();
+    const std::string whole = DecodeAll(2, bytes, 13);
+    for (size_t pieceSize : {size_t(1), size_t(3), size_t(8), size_t(9)}) {
+        SCOPED_TRACE(pieceSize);
+        LzwDecoder decoder;
+        decoder.Start(2);
+        std::string out;
+        size_t at = 0;
+        uint8_t line[13];
+        for (;;) {
+            const size_t n = decoder.Decode(line, sizeof line);
+            out.append(line, line + n);
+            if (n == sizeof line) continue;
+            if (!decoder.NeedsData()) break;
+            const size_t piece = std::min(pieceSize, bytes.size() - at);
+            decoder.Feed(bytes.data() + at, piece, at + piece == bytes.size());
+            at += piece;
+        }
+        for (char& c : out) c = char('0' + c);
+        EXPECT_EQ(out, whole);
+    }
+}
+
 }  // namespace

@@ -34,6 +34,8 @@ const ToolCase kCases[] = {
     {"gif, first frame of an animation", "g.gif", "convert -size 30x20 xc:red xc:blue -loop 0 {out}",
      "convert '{out}[0]' {ref}", 8, 0},
     {"gif, one pixel", "h.gif", "convert -size 1x1 xc:'#123456' {out}", "giftopnm {out} > {ref}", 8, 0},
+    {"gif, data read in many pieces", "i.gif", "convert -seed 5 -size 700x500 plasma:fractal -colors 256 {out}",
+     "giftopnm {out} > {ref}", 8, 0},
 
     // PCX: the five plane layouts, from two different writers.
     {"pcx, 24-bit netpbm", "a.pcx", "ppmtopcx -24bit {src} > {out}", "pcxtoppm {out} > {ref}", 24, 0},
@@ -45,6 +47,8 @@ const ToolCase kCases[] = {
      "pcxtoppm {out} > {ref}", 4, 0},
     {"pcx, 16 colours packed", "f.pcx", "pnmquant 16 {src} | ppmtopcx -packed > {out}", "pcxtoppm {out} > {ref}", 4,
      0},
+    {"pcx, data read in many pieces", "h.pcx",
+     "convert -seed 5 -size 700x500 plasma:fractal -colors 256 -type palette {out}", "pcxtoppm {out} > {ref}", 8, 0},
     {"pcx, black and white", "g.pcx", "ppmtopgm {src} | pgmtopbm | ppmtopcx > {out}", "pcxtoppm {out} > {ref}", 1, 0},
 
     // PNM: binary pixmaps and greymaps under all three extensions.

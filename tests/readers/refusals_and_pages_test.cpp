@@ -2,6 +2,7 @@
 // page through their frames; reduced-size loads give the sizes the screen box asks for.
 #include "tests/readers/reader_test_support.h"
 
+#include "adjust/window_level_state.h"
 #include "imaging/codec_state.h"
 #include "imaging/wide_text.h"
 
@@ -82,6 +83,41 @@ TEST(TiffPages, EveryPageIsAFrame)
     ReleaseLoadedImage(loaded);
 }
 
+// A later page is loaded as the first was: with its load's reduction, not stopped by an abort
+// meant for an earlier load, and with its window/level settings.
+TEST(TiffPages, FurtherPagesLoadAsTheFirstDid)
+{
+    ScratchFolder dir;
+    const std::string path = dir.Path("scan.tif");
+    ASSERT_TRUE(RunTool("convert -size 1000x700 gradient:white-black gradient:black-white -colorspace Gray -depth 8 "
+                        "-compress none " + path));
+    ASSERT_TRUE(RunTool("convert -size 8x8 xc:red -depth 8 -compress none " + dir.Path("other.tif")));
+    static CodecRegistry registry;
+    WindowLevelState state;
+    state.paletteIndex = 0;  // Grayscale
+    state.negative = 1;
+    LoadedImage loaded;
+    loaded.image.windowLevel = &state;
+    const std::u16string widePath = Utf8ToWide(path);
+    ASSERT_TRUE(LoadImageFile(registry, loaded, widePath.c_str(), LOADF_FIT_SCREEN));
+    const RgbPicture first = ToRgb(loaded.image);
+    EXPECT_LT(first.width, 1000);
+    EXPECT_LT(first.rgb[0], 10) << "white at the top, shown negative";
+
+    LoadedImage other;
+    const std::u16string otherPath = Utf8ToWide(dir.Path("other.tif"));
+    ASSERT_TRUE(LoadImageFile(registry, other, otherPath.c_str(), 0));
+    RequestAbort();
+    ASSERT_EQ(LoadImageFrame(loaded, 1), IMGERR_OK);
+    const RgbPicture second = ToRgb(loaded.image);
+    EXPECT_EQ(second.width, first.width);
+    EXPECT_EQ(second.height, first.height);
+    EXPECT_GT(second.rgb[0], 245) << "black at the top, shown negative";
+    EXPECT_EQ(state.applied, 1);
+    ReleaseLoadedImage(other);
+    ReleaseLoadedImage(loaded);
+}
+
 TEST(TiffPages, SinglePageHasNoFrameLoader)
 {
     ScratchFolder dir;
@@ -120,6 +156,24 @@ TEST(ReaderReducedLoads, FitTheScreenBox)
         EXPECT_NEAR(loaded.picture.width, box.cx, 1);
         EXPECT_NEAR(loaded.picture.height, box.cy, 1);
         EXPECT_EQ(loaded.bitsPerPixel, 24);
+    }
+}
+
+// A picture that already fits keeps its palette whatever reduction was asked for.
+TEST(ReaderReducedLoads, PicturesThatFitKeepTheirPalettes)
+{
+    ScratchFolder dir;
+    ASSERT_TRUE(RunTool("convert -size 200x150 plasma:fractal -seed 3 -colors 200 -type Palette " + dir.Path("small.bmp")));
+    for (const char* name : {"small.gif", "small.pcx", "small.tif"}) {
+        const std::string path = dir.Path(name);
+        ASSERT_TRUE(RunTool("convert " + dir.Path("small.bmp") + " -type Palette " + path));
+        for (uint32_t flags : {LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE}) {
+            SCOPED_TRACE(std::string(name) + " flags " + std::to_string(flags));
+            const LoadResult loaded = LoadThroughPipeline(path, flags);
+            ASSERT_EQ(loaded.error, IMGERR_OK);
+            EXPECT_EQ(loaded.bitsPerPixel, 8);
+            EXPECT_EQ(LargestDifference(loaded.picture, LoadThroughPipeline(path).picture), 0);
+        }
     }
 }
 

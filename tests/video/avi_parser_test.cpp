@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 void Put32(Bytes& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); }
 void Put16(Bytes& b, uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void PutId(Bytes& b, const char* id) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i])); }
 
 Bytes Chunk(const char* id, const Bytes& body)
 {
@@ -42,6 +42,7 @@ struct AviShape {
     bool nested_record_list = false;
     uint32_t microseconds_per_frame = 33367;
     uint32_t index_offset_bump = 0;  // added to the last index entry's offset
+    uint16_t bits_per_pixel = 24;
 };
 
 Bytes StreamHeader(const char* type, uint32_t scale, uint32_t rate)
@@ -65,7 +66,7 @@ Bytes BuildAvi(const AviShape& s)
     Put32(avih, 2);  // total frames
     for (int i = 0; i < 9; ++i) Put32(avih, 0);
     Bytes bitmap;
-    Put32(bitmap, 40); Put32(bitmap, 4); Put32(bitmap, 2); Put16(bitmap, 1); Put16(bitmap, 24);
+    Put32(bitmap, 40); Put32(bitmap, 4); Put32(bitmap, 2); Put16(bitmap, 1); Put16(bitmap, s.bits_per_pixel);
     for (int i = 0; i < 6; ++i) Put32(bitmap, 0);
     Bytes video = StreamHeader("vids", 1, 30);
     Bytes vf = Chunk("strf", bitmap);
@@ -213,6 +214,17 @@ TEST(AviParserTest, BrokenFilesFailWithCannotRead)
     for (const Bytes& bytes : {Bytes(good.begin(), good.begin() + 12), Bytes{}, not_riff, no_movi, no_video}) {
         ClipDescription clip;
         EXPECT_EQ(Parse(bytes, clip), CLIP_CANNOT_READ);
+    }
+}
+
+// Uncompressed bitmap rows come only in the depths a bitmap has.
+TEST(AviParserTest, UncompressedVideoOfNoBitmapDepthIsRefused)
+{
+    for (uint16_t depth : {0, 3, 33}) {
+        AviShape shape;
+        shape.bits_per_pixel = depth;
+        ClipDescription clip;
+        EXPECT_EQ(Parse(BuildAvi(shape), clip), CLIP_CANNOT_READ) << depth;
     }
 }
 

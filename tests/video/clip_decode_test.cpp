@@ -133,9 +133,6 @@ TEST_P(ClipDecodeTest, FramesMatchFfmpegInBothLayouts)
     const ClipCase& c = GetParam();
     const std::string path = MakeClip(c.file, c.width, c.height, 4, c.encode);
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << c.file;
-    if (std::string(c.encode).find("rpza") != std::string::npos) {
-        ASSERT_TRUE(clip_fixture::SetQuickTimeDepth16(path, "rpza"));
-    }
 
     const auto reference = ReferenceFrames(path, ReferenceFormat(c.reference), ReferenceFrameBytes(c));
     std::vector<std::vector<uint8_t>> stills, playback;
@@ -163,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"cinepak.avi", 64, 48, "-c:v cinepak", Reference::Rgb24Exact, 0},
         ClipCase{"cinepak.mov", 96, 64, "-c:v cinepak", Reference::Rgb24Exact, 0},
         ClipCase{"msvideo1.avi", 64, 48, "-c:v msvideo1 -vtag CRAM", Reference::Rgb555Exact, 0},
+        // ffmpeg's muxer declares Apple Video as 24 bits deep; its data are 15-bit whatever it says.
         ClipCase{"rpza.mov", 64, 48, "-c:v rpza", Reference::Rgb555Near, 0},
+        ClipCase{"rpza_qcif.mov", 176, 144, "-c:v rpza", Reference::Rgb555Near, 0},
+        ClipCase{"rpza_qvga.mov", 320, 240, "-c:v rpza", Reference::Rgb555Near, 0},
         ClipCase{"qtrle.mov", 64, 48, "-c:v qtrle", Reference::Rgb24Exact, 0},
         ClipCase{"raw24.avi", 60, 44, "-c:v rawvideo -pix_fmt bgr24", Reference::Rgb24Exact, 0},
         ClipCase{"raw8.avi", 60, 44, "-c:v rawvideo -pix_fmt pal8", Reference::Rgb24Exact, 0},

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,20 +93,6 @@ inline void ReferenceYuvToBgr(const std::vector<uint8_t>& yuv420, int width, int
             p[1] = clamp((l - 218 * cb - 545 * cr + 512) >> 10);
             p[0] = clamp((l + 2163 * cb + 512) >> 10);
         }
-}
-
-// ffmpeg stores Apple Video at 24 bits per pixel; the format's own depth is 16, and the
-// program decodes only that, so the test gives the clip its proper depth.
-inline bool SetQuickTimeDepth16(const std::string& path, const char* fourcc)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t stsd = bytes.find("stsd");
-    const size_t entry = bytes.find(fourcc, stsd);
-    if (entry == std::string::npos) return false;
-    file.seekp(std::streamoff(entry + 78));
-    file.write("\x00\x10", 2);
-    return bool(file);
 }
 
 }  // namespace clip_fixture

@@ -78,6 +78,11 @@ TEST(FrameDecoderTest, CodecsLibraryLowersTheSize)
         EXPECT_EQ(w, out_w);
         EXPECT_EQ(h, out_h);
     }
+    // A size lowered to nothing is no picture: the clip cannot be read.
+    for (auto [in_w, in_h] : {std::pair{3, 144}, std::pair{176, 1}}) {
+        int w = in_w, h = in_h;
+        EXPECT_FALSE(decoder.Prepare(Code("H263"), w, h, 24, nullptr, nullptr)) << in_w << " x " << in_h;
+    }
 }
 
 TEST(FrameDecoderTest, ImpossibleSizesAreRefused)
@@ -89,15 +94,18 @@ TEST(FrameDecoderTest, ImpossibleSizesAreRefused)
     }
 }
 
-TEST(FrameDecoderTest, ApplesVideoOnlyFromSixteenBitSources)
+// Apple Video's colours are 15-bit whatever the container says; its own encoder declares 16
+// bits and ffmpeg's 24.
+TEST(FrameDecoderTest, ApplesVideoFromSixteenOrTwentyFourBitSources)
 {
     FrameDecoder decoder;
     int w = 4, h = 4;
     const Bytes frame = {0xE1, 0, 0, 7, 0xA0, 0x7C, 0x00};  // one block filled red
-    for (int depth : {24, 16}) {
+    for (int depth : {8, 16, 24, 32}) {
         ASSERT_TRUE(decoder.Prepare(Code("rpza"), w, h, depth, nullptr, nullptr));
         GuardedFrame out(32, 0);
-        EXPECT_EQ(decoder.Decode(frame.data(), frame.size(), out.data.data(), false), depth == 16);
+        EXPECT_EQ(decoder.Decode(frame.data(), frame.size(), out.data.data(), false), depth == 16 || depth == 24)
+            << depth;
     }
 }
 
@@ -167,6 +175,9 @@ std::vector<BadFrame> BadFrames()
         {"rle_lines_past_frame", "rle ", 24, 4, 2, Bytes{0, 0, 0, 16, 0, 8, 0, 1, 0, 0, 0, 5, 0, 0, 1, 0xFF}},
         {"rle_literal_cut_off", "rle ", 24, 4, 2, Bytes{0, 0, 0, 12, 0, 0, 1, 4, 1, 2, 3, 4}},
         {"msvideo1_cut_in_block", "cram", 16, 8, 8, Bytes{0x00, 0x00, 0x10}},
+        {"uncompressed_of_no_depth", "\0\0\0\0", 0, 4, 2, Bytes(64, 1)},
+        {"uncompressed_of_one_bit", "\0\0\0\0", 1, 4, 2, Bytes(64, 1)},
+        {"raw_of_24_bits", "RAW ", 24, 4, 2, Bytes(64, 1)},
     };
 }
 
@@ -289,6 +300,47 @@ TEST(ClipReaderTest, QuickTimeClipDescribesItsTrack)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(clip.code), 4), "rle ");
     EXPECT_NEAR(clip.FrameRate(), 15.0, 0.01);
     EXPECT_EQ(clip.frames[2].time_us, 133333);
+}
+
+// Counts in the sample tables that the file cannot hold are refused at once, before the container
+// library would spend minutes reading two billion entries.
+TEST(ClipReaderTest, QuickTimeTablesThatClaimMoreThanTheFileHoldsAreRefused)
+{
+    const std::string path = clip_fixture::MakeClip("tables.mov", 32, 16, 4, "-c:v rpza");
+    std::ifstream in(path, std::ios::binary);
+    const Bytes good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* atom;
+        size_t field;  // offset of the 32-bit field after the atom's type
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"stsz", 8, 0x7FFFFFFF},  // the count of a table of sizes
+        {"stco", 4, 0x40000000},
+        {"stsc", 4, 0x10000000},
+        {"stts", 4, 0x10000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atom);
+        Bytes lying = good;
+        const auto at = std::search(lying.begin(), lying.end(), c.atom, c.atom + 4);
+        ASSERT_NE(at, lying.end());
+        const size_t field = size_t(at - lying.begin()) + 4 + c.field;
+        for (int i = 0; i < 4; ++i) lying[field + size_t(i)] = uint8_t(c.value >> (24 - 8 * i));
+        const std::string lie = (clip_fixture::ScratchFolder() / "lying.mov").string();
+        std::ofstream(lie, std::ios::binary).write(reinterpret_cast<const char*>(lying.data()), std::streamsize(lying.size()));
+        ClipReader reader;
+        EXPECT_EQ(reader.Open(lie), CLIP_CANNOT_READ);
+    }
+    // One size for every sample: the file must hold them all.
+    Bytes constant = good;
+    const size_t stsz = size_t(std::search(constant.begin(), constant.end(), "stsz", "stsz" + 4) - constant.begin());
+    for (int i = 0; i < 4; ++i) constant[stsz + 8 + size_t(i)] = uint8_t(0x100 >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) constant[stsz + 12 + size_t(i)] = uint8_t(0x7FFFFFFF >> (24 - 8 * i));
+    const std::string lie = (clip_fixture::ScratchFolder() / "constant.mov").string();
+    std::ofstream(lie, std::ios::binary).write(reinterpret_cast<const char*>(constant.data()), std::streamsize(constant.size()));
+    ClipReader reader;
+    EXPECT_EQ(reader.Open(lie), CLIP_CANNOT_READ);
 }
 
 TEST(ClipReaderTest, MissingOrForeignFilesFailToOpen)

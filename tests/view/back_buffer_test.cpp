@@ -1,7 +1,7 @@
 // The back buffer's drawing: every depth, the quarter turns, scaling, margins and the edges.
 #include "imaging/dib_image.h"
 #include "view/back_buffer.h"
-#include "view/display_lookup_table.h"
+#include "adjust/display_lookup_table.h"
 
 #include <gtest/gtest.h>
 

@@ -91,12 +91,22 @@ bool ParseOptions(const std::vector<std::string>& args, ConvertOptions& options)
     return true;
 }
 
-// The writer keeps to the depths the program saves (1, 8, 24 bits); anything else is written
-// as its 24-bit copy.
+bool IsBlackAndWhite(const DibImage& image)
+{
+    const RGBQUAD* p = ImagePalette(image);
+    return p[0].rgbRed == 0 && p[0].rgbGreen == 0 && p[0].rgbBlue == 0 && p[1].rgbRed == 255 && p[1].rgbGreen == 255 &&
+           p[1].rgbBlue == 255;
+}
+
+// The writer keeps to the depths the program saves (1, 8, 24 bits) and writes 1-bit pictures in
+// black and white; anything else, and a 1-bit picture of two other colours, is written as its
+// 24-bit copy, so the file shows what was loaded.
 BmpWriteResult WriteAnyDepth(const DibImage& image, const std::u16string& path)
 {
-    const BmpWriteResult result = WriteBmpFile(image, path.c_str());
-    if (result != BmpWriteResult::UnsupportedDepth) return result;
+    if (ImageBitsPerPixel(image) != 1 || IsBlackAndWhite(image)) {
+        const BmpWriteResult result = WriteBmpFile(image, path.c_str());
+        if (result != BmpWriteResult::UnsupportedDepth) return result;
+    }
     DibImage copy;
     if (!ScaleToBox(image, nullptr, copy)) return BmpWriteResult::WriteFailed;
     const BmpWriteResult copied = WriteBmpFile(copy, path.c_str());
@@ -146,12 +156,13 @@ const ToolCommandRegistration kConvert({
     "convert",
     "convert IN OUT.bmp [--reduce | --fit-screen | --fit-double] [--screen WxH] [--dither12] [--frame N]\n"
     "      [--window L,W] [--palette N] [--negative]",
-    "loads IN as the program does and writes it as a BMP file (1, 8 or 24 bits; other depths as\n"
-    "      24 bits). --reduce: load large images in reduced size; --fit-screen / --fit-double: reduce\n"
-    "      to the screen box (factor 1 / 2); --screen: screen size (default 240x320); --dither12:\n"
-    "      optimise for 12-bit displays; --frame N: page N of a multi-page image (0 = first);\n"
-    "      --window L,W: window centre and width, --palette N: false-colour palette 0-7 (8-bit\n"
-    "      images), --negative: the window/level settings the Adjust Colors dialog would store",
+    "loads IN as the program does and writes it as a BMP file (1, 8 or 24 bits; other depths, and\n"
+    "      1-bit pictures in colours other than black and white, as 24 bits). --reduce: load large\n"
+    "      images in reduced size; --fit-screen / --fit-double: reduce to the screen box (factor 1 /\n"
+    "      2); --screen: screen size (default 240x320); --dither12: optimise for 12-bit displays;\n"
+    "      --frame N: page N of a multi-page image (0 = first); --window L,W: window centre and\n"
+    "      width, --palette N: false-colour palette 0-7 (8-bit images), --negative: the\n"
+    "      window/level settings the Adjust Colors dialog would store",
     RunConvert,
 });
 

@@ -1,5 +1,6 @@
 // The table every colour channel drawn into the picture view passes through: the identity
-// until the display adjustments (contrast, brightness, gamma, negative) change it.
+// until the display adjustments (contrast and brightness) change it. The renderer only applies
+// it; the adjustments own what is in it.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "view/display_lookup_table.h"
+#include "adjust/display_lookup_table.h"
 
 namespace {
 
