@@ -68,6 +68,14 @@ bool FileFieldReader::Raw(void* bytes, size_t count)
     return true;
 }
 
+bool MemoryFieldReader::Raw(void* bytes, size_t count)
+{
+    if (count > Remaining()) return false;
+    std::memcpy(bytes, bytes_ + position_, count);
+    position_ += count;
+    return true;
+}
+
 BufferedFieldWriter::BufferedFieldWriter(Sink sink, void* context) : FieldTransfer(false), sink_(sink), context_(context)
 {
     buffer_.reserve(kBufferBytes);

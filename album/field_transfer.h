@@ -72,6 +72,19 @@ private:
     size_t filled_ = 0;
 };
 
+// Reads bytes in memory, which must outlive it.
+class MemoryFieldReader final : public FieldTransfer {
+public:
+    MemoryFieldReader(const uint8_t* bytes, size_t size) : FieldTransfer(true), bytes_(bytes), size_(size) {}
+    bool Raw(void* bytes, size_t count) override;
+    uint64_t Remaining() const override { return size_ - position_; }
+
+private:
+    const uint8_t* bytes_;
+    size_t size_;
+    size_t position_ = 0;
+};
+
 // Writes through a buffer to `sink`, which reports whether every byte went out.
 class BufferedFieldWriter final : public FieldTransfer {
 public:

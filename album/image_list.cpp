@@ -76,15 +76,6 @@ int RandomEntryIndex(int draw, int count)
     return std::clamp(int(draw / (kDeviceRandMax + 1.0) * count), 0, std::max(count - 1, 0));
 }
 
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name)
-{
-    if (!name.empty() && name.front() == u'\\') return std::u16string(name);
-    std::u16string path(folder);
-    if (!path.empty() && path.back() != u'\\') path += u'\\';
-    path += name;
-    return path;
-}
-
 ImageList::ImageList(bool borrowsEntries) : entries_(DestroyEntry, borrowsEntries) {}
 
 int ImageList::IndexOf(const ImageEntry* entry) const
@@ -155,8 +146,26 @@ void ImageList::Reorder(const ImageList& order)
     if (current) currentIndex = IndexOf(current);
 }
 
-int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requested, bool add)
+bool ImageList::CheckOpenPath(std::u16string_view requested, std::u16string& path, bool& wildcard)
 {
+    path = requested;
+    wildcard = false;
+    if (path.empty()) return false;
+    if (IsFolder(AttributesOf(path))) {
+        if (path.back() != u'\\') path += u'\\';
+        path += u'*';
+        wildcard = true;
+        return true;
+    }
+    const size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string::npos) return false;
+    wildcard = HasWildcards(std::u16string_view(path).substr(slash + 1));
+    return wildcard || IsFile(AttributesOf(path));
+}
+
+int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requestedView, bool add)
+{
+    const std::u16string requested(requestedView);  // it may be a view of this list's own text
     const bool replace = !add || Count() == 0;
     if (replace) {
         Clear();
@@ -164,20 +173,9 @@ int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requested, 
     } else {
         currentIndex = Count();
     }
-    std::u16string path(requested);
-    if (path.empty()) return -IMGERR_PATH;
-    const DWORD attributes = AttributesOf(path);
+    std::u16string path;
     bool wildcard = false;
-    if (IsFolder(attributes)) {
-        if (path.empty() || path.back() != u'\\') path += u'\\';
-        path += u'*';
-        wildcard = true;
-    } else {
-        const size_t slash = path.rfind(u'\\');
-        if (slash == std::u16string::npos) return -IMGERR_PATH;
-        wildcard = HasWildcards(std::u16string_view(path).substr(slash + 1));
-        if (!wildcard && !IsFile(attributes)) return -IMGERR_PATH;
-    }
+    if (!CheckOpenPath(requested, path, wildcard)) return -IMGERR_PATH;
     const size_t slash = path.rfind(u'\\');
     const std::u16string folder = path.substr(0, slash);
     const std::u16string name = path.substr(slash + 1);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "album/image_entry.h"
+#include "framework/join_path.h"
 #include "framework/pointer_array.h"
 
 #include <string>
@@ -62,6 +63,10 @@ public:
     uint32_t SoundMode() const { return albumFlags & SOUND_MODE_MASK; }
     void SetSoundMode(uint32_t mode) { albumFlags = (albumFlags & ~SOUND_MODE_MASK) | (mode & SOUND_MODE_MASK); }
 
+    // The check every path to open passes first: an existing folder becomes the pattern of all
+    // its files; anything else must hold a backslash and be an existing file or a pattern.
+    // False for a path that names nothing; otherwise `checked` is the path to open.
+    static bool CheckOpenPath(std::u16string_view path, std::u16string& checked, bool& wildcard);
     // Opens a picture (its whole folder, the picture current), a folder, a pattern or an album,
     // replacing the list or adding to it. Returns the entry count, or -(image error code).
     int Open(const CodecRegistry& codecs, std::u16string_view path, bool add);
@@ -108,7 +113,3 @@ private:
 // The entry index a random draw (0 … the device's largest draw) stands for: every index is
 // equally likely and none lies past the end.
 int RandomEntryIndex(int draw, int count);
-
-// `name` when it starts with a backslash; otherwise `folder`, a backslash unless the folder is
-// empty or already ends with one, and `name`.
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);

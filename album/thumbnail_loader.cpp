@@ -1,8 +1,10 @@
 #include "album/thumbnail_loader.h"
 
 #include "adjust/window_level_state.h"
+#include "album/landscape_mode.h"
 #include "album/loader_messages.h"
 #include "imaging/codec_registry.h"
+#include "imaging/codec_state.h"
 #include "imaging/dither12.h"
 #include "imaging/image_error.h"
 #include "platform/window/window.h"
@@ -47,7 +49,6 @@ struct ThumbnailLoader::Request {
     uint64_t serial = 0;
     int index = -1;
     std::u16string path;
-    uint32_t viewFlags = 0;
     bool hasThumbnail = false;
     LoadState stateBefore = LOAD_NONE;
     int32_t errorBefore = 0;
@@ -63,10 +64,6 @@ struct ThumbnailLoader::Result {
     int32_t width = 0;
     int32_t height = 0;
     uint8_t bitsPerPixel = 0;
-    bool firstView = false;  // the view state below replaces the one of a never-shown entry
-    uint32_t viewFlags = 0;
-    float zoom = 1.0f;
-    int32_t rotation = 0;
 };
 
 ThumbnailLoader::ThumbnailLoader(ImageList& list, CodecRegistry& codecs) : list_(list), codecs_(codecs) {}
@@ -92,6 +89,12 @@ void ThumbnailLoader::SetWindows(HWND strip, HWND view)
     view_ = view;
 }
 
+HWND ThumbnailLoader::ViewWindow()
+{
+    WorkerThread::Lock lock(thread_);
+    return view_;
+}
+
 void ThumbnailLoader::SetGrid(const LoadGrid& grid)
 {
     WorkerThread::Lock lock(thread_);
@@ -108,6 +111,7 @@ bool ThumbnailLoader::Start(bool* threadFailed)
         if (options_.notLoadInBkg) return false;
         attempted_.clear();
         scanFrom_ = 0;
+        ending_ = false;
     }
     if (thread_.Start(LoaderLoop, this)) return true;
     if (threadFailed) *threadFailed = true;
@@ -133,17 +137,33 @@ void ThumbnailLoader::SetPriority(int index)
     if (index >= 0 && IsRunning()) AbortAll(codecs_);
 }
 
+bool ThumbnailLoader::PassToRunningLoader(int index)
+{
+    WorkerThread::Lock lock(thread_);
+    if (!IsRunning() || ending_) return false;
+    SetPriority(index);
+    return true;
+}
+
 uint32_t ThumbnailLoader::LoaderLoop(void* argument)
 {
     auto* loader = static_cast<ThumbnailLoader*>(argument);
     while (!loader->Stopping()) {
         int index = -1;
         {
+            // Deciding to end happens under the lock, so a choice the user makes meanwhile
+            // either is seen here or finds the loop ending and starts a new one.
             WorkerThread::Lock lock(loader->thread_);
-            if (loader->Stopping() || loader->grid_.rows <= 0 || loader->grid_.columns <= 0) break;
+            if (loader->Stopping()) break;
             index = loader->NextToLoad();
+            loader->ending_ = index < 0;
         }
-        if (index < 0 || loader->Stopping() || !loader->LoadEntry(index)) break;
+        if (index < 0 || loader->Stopping()) break;
+        if (!loader->LoadEntry(index)) {
+            WorkerThread::Lock lock(loader->thread_);
+            loader->ending_ = true;
+            break;
+        }
     }
     return 1;
 }
@@ -164,7 +184,7 @@ int ThumbnailLoader::NextToLoad()
             if (const int index = g.CellIndex(row, column); WantsLoading(index)) return index;
     // Then the whole grid in its order, going on from the last find (the cells before it are
     // done, unless a load was aborted, which the wrap-around catches).
-    const int cells = g.rows * g.columns;
+    const int cells = std::max(g.rows, 0) * std::max(g.columns, 0);
     for (int step = 0; step < cells; ++step) {
         const int position = (scanFrom_ + step) % cells;
         const int index = g.horizontal ? g.CellIndex(position % g.rows, position / g.rows)
@@ -189,7 +209,6 @@ bool ThumbnailLoader::LoadEntry(int index)
         request.serial = entry->Serial();
         request.index = index;
         request.path = list_.FullPath(index);
-        request.viewFlags = entry->viewFlags;
         request.hasThumbnail = bool(entry->thumbnail);
         request.stateBefore = entry->loadState;
         request.errorBefore = entry->loadError;
@@ -209,11 +228,14 @@ bool ThumbnailLoader::LoadEntry(int index)
     const uint32_t flags = request.options.loadInReducedSize ? LOADF_REDUCE : 0;
     for (int attemptsLeft = kLoadAttempts; attemptsLeft > 0;) {
         if (Stopping()) return true;  // Stop() puts the entry back
+        // An abort asked for while nothing was loading must not call this load off; one asked
+        // for during it must, even where the reader keeps the rows it had read as its picture.
+        ClearAbort();
         // The device path goes to the codecs as it is: a host name that is not UTF-8 would not
         // survive a detour through its host path in UTF-16.
         const bool loaded = LoadImageFile(codecs_, *image, request.path.c_str(), flags);
         const int32_t code = image->lastError;
-        if (code == IMGERR_ABORTED) break;
+        if (code == IMGERR_ABORTED || LoadAborted()) break;
         if (loaded) {
             Result result = Decode(request, std::move(image));
             if (Stopping()) return true;
@@ -249,13 +271,6 @@ ThumbnailLoader::Result ThumbnailLoader::Decode(const Request& request, CachedIm
     const LoaderOptions& options = request.options;
     if (options.iPaqOptimization) Dither12(codecs_, *image);
     Result result;
-    if (request.viewFlags == VIEW_NOT_INITIALISED) {
-        result.firstView = true;
-        result.zoom = 1.0f;
-        result.viewFlags = options.autoZoomToFit ? VIEW_FIT : 0;
-        if (options.landscapeMode == 1) result.rotation = 90;
-        if (options.landscapeMode == 2) result.viewFlags |= VIEW_AUTO_ROTATE;
-    }
     if (!request.hasThumbnail) {
         const DibImage& dib = image->image;
         result.width = ImageWidth(dib);
@@ -290,14 +305,28 @@ LoadState ThumbnailLoader::WriteBack(const Request& request, Result& result)
         entry.bitsPerPixel = result.bitsPerPixel;
     }
     entry.formatDetail = result.formatDetail;
-    if (result.firstView && entry.viewFlags == VIEW_NOT_INITIALISED) {
-        entry.viewFlags = result.viewFlags;
-        entry.zoom = result.zoom;
-        entry.rotation = result.rotation;
-    }
+    // A picture never shown takes the Options' view state; one the user has shaped meanwhile
+    // keeps what the user did.
+    if (entry.viewFlags == VIEW_NOT_INITIALISED)
+        ApplyLandscapeMode(entry, request.options.landscapeMode, request.options.autoZoomToFit);
     if (request.options.notCacheImage && index != list_.currentIndex) return LOAD_NONE;
     entry.image = std::move(result.image);
+    KeepCacheInBudget(index, MemoryEstimate(entry));
     return LOAD_DONE;
+}
+
+// Measuring the whole cache costs a walk over the list, so it is done only after a quarter of
+// the budget was added; then images are freed, largest first, down to three quarters of it.
+void ThumbnailLoader::KeepCacheInBudget(int index, uint64_t added)
+{
+    const uint64_t budget = options_.imageCacheBytes;
+    cachedSinceCheck_ += added;
+    if (cachedSinceCheck_ < budget / 4) return;
+    cachedSinceCheck_ = 0;
+    uint64_t cached = 0;
+    for (int i = 0; i < list_.Count(); ++i)
+        if (list_.At(i)->image) cached += MemoryEstimate(*list_.At(i));
+    if (cached > budget) ReclaimMemory(cached - budget / 4 * 3, index, false);
 }
 
 void ThumbnailLoader::SetLoadState(const Request& request, LoadState state, int32_t error)

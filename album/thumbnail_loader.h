@@ -20,10 +20,16 @@
 
 struct CodecRegistry;
 
+// Decoded images kept for revisiting are held to this much memory: on the handheld, allocations
+// failing made room; on a desktop they rarely fail, so a folder of large photographs would
+// otherwise fill all memory.
+constexpr uint64_t kDefaultImageCacheBytes = uint64_t(256) << 20;
+
 // The Options that shape loading (the settings of the same names).
 struct LoaderOptions {
     bool notLoadInBkg = false;
     bool notCacheImage = false;
+    uint64_t imageCacheBytes = kDefaultImageCacheBytes;
     bool loadInReducedSize = false;
     bool iPaqOptimization = false;  // dither for 12-bit displays
     bool autoZoomToFit = false;     // view state of an entry's first load
@@ -62,6 +68,7 @@ public:
     // Where state changes are announced (either may be null): the strip gets
     // MSG_STRIP_UPDATE_CELL, the view MSG_VIEW_RELAYOUT for the current entry.
     void SetWindows(HWND strip, HWND view);
+    HWND ViewWindow();
     void SetGrid(const LoadGrid& grid);
 
     // Starts the background loader (stopping a running one first). False when background
@@ -75,12 +82,15 @@ public:
     // The entry to load next (-1 = none); the running decode is aborted so that it comes first.
     void SetPriority(int index);
     int Priority() const { return priority_; }
+    // Makes `index` the running loader's next entry; false when no loader runs that would still
+    // take it (none at all, or one that has found nothing more to do and is ending).
+    bool PassToRunningLoader(int index);
 
     // Decodes entry `index` on the calling thread. False when memory ran out and could not be
     // relieved (the background loop then stops).
     bool LoadEntry(int index);
-    // The next entry to decode: the priority entry, then visible cells, then the whole grid;
-    // -1 when nothing is left. Call with the lock held.
+    // The next entry to decode: the priority entry, then visible cells, then the whole grid
+    // (none while the strip has no grid); -1 when nothing is left. Call with the lock held.
     int NextToLoad();
     // Frees cached images, largest first, skipping `except` and (unless `includeCurrent`) the
     // current entry, until `bytes` are reclaimed (0: all of them). Whether anything was freed.
@@ -99,6 +109,7 @@ private:
     bool WantsLoading(int index) const;
     Result Decode(const Request& request, CachedImage image);
     LoadState WriteBack(const Request& request, Result& result);
+    void KeepCacheInBudget(int index, uint64_t added);
     void SetLoadState(const Request& request, LoadState state, int32_t error);
     int FindEntry(const ImageEntry* entry, uint64_t serial) const;
 
@@ -111,8 +122,10 @@ private:
     HWND view_ = nullptr;
     std::atomic<int> priority_{-1};
     std::atomic<bool> stopping_{false};
+    bool ending_ = false;  // the loop has found nothing more to do (under the lock)
     // Entries this run has finished with (by serial), so that one whose decoded image is not
     // kept and whose thumbnail cannot be made is not decoded again and again.
     std::unordered_set<uint64_t> attempted_;
+    uint64_t cachedSinceCheck_ = 0;  // image memory cached since the cache was last measured
     int scanFrom_ = 0;  // where the walk over the whole grid goes on
 };

@@ -3,7 +3,7 @@
 // rows of the table; a command without a row is greyed in every menu and does nothing.
 #include "app/main_frame.h"
 #include "app/private_messages.h"
-#include "view/landscape.h"
+#include "album/landscape_mode.h"
 #include "framework/show_help.h"
 #include "platform/fs/file_api.h"
 #include "platform/shell/shell.h"
@@ -26,6 +26,7 @@ constexpr UINT ID_ROTATE_MINUS_90 = 17018;
 constexpr UINT ID_ALL_TO_PORTRAIT = 17040;
 constexpr UINT ID_ALL_TO_AUTO_LANDSCAPE = 17042;
 constexpr UINT kDelayedExitMs = 300;
+constexpr UINT ID_SAVE_ALBUM = 17024;
 constexpr float kZoomInStep = 1.15f;
 constexpr float kZoomOutStep = 0.85f;
 // 50%, 75%, 100%, 200%, 300%, 400%.
@@ -68,7 +69,12 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_ROTATE_PLUS_90, ID_ROTATE_MINUS_90, &MainFrame::CommandRotate},
         {ID_ROTATE_TO_FIT, ID_ROTATE_TO_FIT, &MainFrame::CommandRotate},
         {ID_ALL_TO_PORTRAIT, ID_ALL_TO_AUTO_LANDSCAPE, &MainFrame::CommandAllOrientations},
+        {ID_DELETE_IMAGE, ID_DELETE_IMAGE, &MainFrame::CommandStrip},
+        {ID_VIEW_IMAGE, ID_VIEW_IMAGE, &MainFrame::CommandStrip},
+        {ID_SORT_BY_NAME, ID_MOVE_RIGHT, &MainFrame::CommandStrip},
+        {ID_SAVE_ALBUM, ID_SAVE_ALBUM, &MainFrame::CommandSaveAlbum},
         {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
+        {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
     };
     return table;
 }

@@ -1,6 +1,6 @@
 // Opening a file into the image list, and moving through the list: the entry that becomes
 // current is shown at once when it is decoded, decoded here when no background loader will,
-// or shown with its error.
+// or shown with its error; the strip follows the current entry.
 #include "adjust/dicom_extension.h"
 #include "app/main_frame.h"
 #include "app/private_messages.h"
@@ -23,21 +23,6 @@ constexpr UINT IDS_ADD = 21342;
 constexpr DWORD kOpenBrowseFlags = BROWSE_WILDCARDS | BROWSE_STAR_NAME;
 constexpr int kTitleChars = 64;
 
-// A folder becomes every file in it; otherwise the path must name a file or be a pattern in a
-// folder. Empty when the path is neither.
-std::u16string OpenablePath(std::u16string path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (path.empty() || path.back() != u'\\') path += u'\\';
-        return path + u"*";
-    }
-    const size_t slash = path.rfind(u'\\');
-    if (slash == std::u16string::npos) return {};
-    const bool pattern = path.find_first_of(u"*?", slash) != std::u16string::npos;
-    return pattern || attributes != INVALID_FILE_ATTRIBUTES ? path : std::u16string();
-}
-
 }  // namespace
 
 // Open (replacing the list) and Add Image(s): the program's browser, then the path's check and
@@ -58,8 +43,9 @@ void MainFrame::CommandOpen(UINT id)
     const BOOL chosen = BrowseFile(instance_, window_, path, extensions.c_str(), title, add ? confirm : nullptr, kOpenBrowseFlags);
     lastBrowsePath_ = path[0] ? path : u"\\";
     if (!chosen) return;
-    std::u16string openable = OpenablePath(path);
-    if (openable.empty() || !OfferDicomExtension(window_, openable)) return;
+    std::u16string openable;
+    bool pattern = false;
+    if (!ImageList::CheckOpenPath(path, openable, pattern) || !OfferDicomExtension(window_, openable)) return;
     recentFiles_.Add(openable.c_str());
     OpenFile(openable.c_str(), add);
 }
@@ -75,6 +61,7 @@ bool MainFrame::OpenFile(const char16_t* path, bool add)
     const int result = list_.Open(codecs_, opened, add);
     if (result < 0) ErrorBox(window_, instance_, MB_ICONHAND, 0, UINT(ImageErrorStringId(-result)));
     else SetCurrentFile(opened.c_str());
+    strip_.Attach(window_);
     PostMessage(window_, MSG_NAVIGATE, NAV_STAY, 0);
     UpdateToolBar();
     return result >= 0;
@@ -102,7 +89,11 @@ void MainFrame::OnNavigate(int code)
     if (IsPlaying()) return;
     loader_.SetPriority(-1);
     bool reachedEnd = false;
+    const int previous = list_.currentIndex;
     ImageEntry* entry = list_.Navigate(code, &reachedEnd);
+    if (entry && settings_.prevSynchronice) strip_.EnsureVisible(list_.currentIndex);
+    const bool oldCellShown = strip_.InvalidateCell(previous);
+    if (strip_.InvalidateCell(list_.currentIndex) || oldCellShown) UpdateWindow(strip_);
     list_.SetWindowTitle(window_);
     if (!entry) {
         view_.SetEntry(nullptr, true);
@@ -117,13 +108,12 @@ void MainFrame::ShowEntry(int index)
 {
     ImageEntry* entry = list_.At(index);
     if (entry->loadState == LOAD_NONE || entry->loadState == LOAD_BUSY) {
-        loader_.SetPriority(index);
-        AbortAll(codecs_);
+        // The background loader takes it next; without one it is decoded here and now.
+        strip_.RequestLoad(index);
         if (loader_.IsRunning()) {
             view_.ShowMessage(kMessageLoading, true);
             return;
         }
-        loader_.LoadEntry(index);
     }
     if (entry->loadState == LOAD_DONE) {
         view_.SetEntry(entry, false);

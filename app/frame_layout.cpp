@@ -32,6 +32,10 @@ void MainFrame::OnShowSplash()
 
 void MainFrame::OnShowMain()
 {
+    if (ThumbnailStrip::IsExpanded()) {
+        LeaveExpandedStrip();
+        return;
+    }
     if (splitter_.HasSplash()) {
         ApplyShellMode(false);
         startedWithoutFile_ = false;
@@ -39,7 +43,7 @@ void MainFrame::OnShowMain()
     }
     ArrangePanes();
     ShowWindow(view_.GetHandle(), SW_SHOW);
-    if (strip_ && !settings_.prevHideBar) ShowWindow(strip_, SW_SHOW);
+    PlaceStrip();
     splitter_.Layout();
     SendMessage(window_, MSG_OPEN_STORED_FILE, 0, 0);
     SetFocus(window_);

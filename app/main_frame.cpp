@@ -74,6 +74,7 @@ int MainFrame::OnCreate(CREATESTRUCT* createParameters)
         MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&area), 2);
         return area;
     });
+    CreateStrip();
     loader_.SetWindows(strip_, view_.GetHandle());
     ArrangePanes();
     SendMessage(window_, MSG_SET_MENUBAR, MENUBAR_IMAGE, 0);
@@ -100,6 +101,9 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_HSCROLL: player_.OnSlider(LOWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    case WM_KILLFOCUS:
+        if (ThumbnailStrip::IsExpanded()) LeaveExpandedStrip();
+        return FrameWindow::WindowProcedure(message, wParam, lParam);
     case WM_CLOSE:
         // Closing from outside (the desktop window, a signal, a script's end) is the Exit command.
         SendCommand(ID_EXIT);

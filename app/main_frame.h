@@ -5,11 +5,13 @@
 // down; frame_commands.cpp is the command table; frame_command_state.cpp decides what is
 // available; frame_menus.cpp keeps menus, menu bars and tool bar in step; frame_layout.cpp
 // arranges the panes, the splash and full screen; frame_file_opening.cpp opens files and
-// moves through the list.
+// moves through the list; frame_list_commands.cpp runs the image list's and the strip's
+// commands (album save, sorting, the strip's placement and expanded mode).
 #pragma once
 
 #include "album/image_list.h"
 #include "album/thumbnail_loader.h"
+#include "album/thumbnail_strip.h"
 #include "app/settings_block.h"
 #include "app/splitter.h"
 #include "framework/application.h"
@@ -107,6 +109,14 @@ private:
     void OnShowMain();
     void ArrangePanes();
 
+    // frame_list_commands.cpp
+    void CommandStrip(UINT id);
+    void CommandSaveAlbum(UINT id);
+    void CommandExpandStrip(UINT id);
+    void CreateStrip();
+    void PlaceStrip();
+    void LeaveExpandedStrip();
+
     // frame_file_opening.cpp
     void CommandOpen(UINT id);
     void OnOpenStoredFile();
@@ -118,15 +128,15 @@ private:
     bool IsPlayerClip() const { return false; }
     bool IsDirectDisplayClip() const { return player_.IsDirectDisplayClip(); }
     bool IsPlaying() const { return view_.PlayState() != 0; }
-    bool StripShown() const { return strip_ && IsWindowVisible(strip_); }
+    bool StripShown() const { return strip_.GetHandle() && IsWindowVisible(strip_); }
 
     CodecRegistry& codecs_;
     ImageList list_;
     ThumbnailLoader loader_;
     Splitter splitter_;
     PictureView view_;
+    ThumbnailStrip strip_{loader_};
     VideoPlayer player_;
-    HWND strip_ = nullptr;  // the thumbnail strip's window, once there is one
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;

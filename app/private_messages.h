@@ -1,14 +1,13 @@
 // The main window's private messages and the internal command ids they travel with.
 #pragma once
 
+#include "album/frame_messages.h"  // MSG_SHOW_MAIN and MSG_NAVIGATE, which the strip posts
 #include "platform/win_types.h"
 
-constexpr UINT MSG_SHOW_MAIN = 32939;
 constexpr UINT MSG_SHOW_SPLASH = 32940;
 constexpr UINT MSG_SET_MENUBAR = 32961;
 constexpr UINT MSG_RECLAIM_MEMORY = 32962;
 constexpr UINT MSG_ROTATE = 32963;
-constexpr UINT MSG_NAVIGATE = 32964;
 constexpr UINT MSG_OPEN_STORED_FILE = 32965;
 constexpr UINT MSG_UPDATE_TOOLBAR = 32966;
 constexpr UINT MSG_SPLITTER_RELAYOUT = 2935;

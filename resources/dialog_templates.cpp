@@ -43,6 +43,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         // browser's folder tree.
         {IDD_POPUP, WS_POPUP | WS_BORDER, 0, 0, 90, 78, u"", u"MS Sans Serif", 8, {}},
         OpenDialog(),
+        ReorderDialogTemplate(),
     };
     return dialogs;
 }

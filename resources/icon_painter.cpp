@@ -119,6 +119,18 @@ HBITMAP MakeIconStrip(const IconCell* cells, int count)
     return bitmap;
 }
 
+HBITMAP MakeLetterBitmap(int width, int height, std::string_view letters)
+{
+    if (letters.size() < size_t(width) * size_t(height)) return nullptr;
+    BYTE* bits = nullptr;
+    LONG stride = 0;
+    HBITMAP bitmap = MakeEightBitSection(width, height, &bits, &stride);
+    if (!bitmap) return nullptr;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bits[(height - 1 - y) * stride + x] = PaletteIndex(letters[size_t(y * width + x)]);
+    return bitmap;
+}
+
 HBITMAP MakeDoubledIcon(const IconCell& cell)
 {
     constexpr int kSize = kIconSize * 2;

@@ -37,5 +37,8 @@ void FillBox(IconCell& cell, int left, int top, int right, int bottom, char fill
 // An 8-bit bottom-up DIB section holding the cells side by side (16 * count wide, 16 high).
 HBITMAP MakeIconStrip(const IconCell* cells, int count);
 
+// An 8-bit DIB section of any size from `letters`, width × height of them, top row first.
+HBITMAP MakeLetterBitmap(int width, int height, std::string_view letters);
+
 // Scales a cell by two into a 32 x 32 8-bit DIB section.
 HBITMAP MakeDoubledIcon(const IconCell& cell);

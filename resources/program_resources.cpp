@@ -10,6 +10,11 @@ const ResourceModule& ProgramResources()
         ProgramMenuBars(),
         ProgramDialogs(),
         {
+            {IDB_STRIP_FAILED, MakeStripFailedBitmap},
+            {IDB_STRIP_PLACEHOLDER, MakeStripPlaceholderBitmap},
+            {IDB_STRIP_MEDIA_CLIP, MakeStripMediaClipBitmap},
+            {IDB_STRIP_SOUND, MakeStripSoundBitmap},
+            {IDB_STRIP_EXPAND, MakeStripExpandBitmap},
             {IDB_IMAGE_TOOLBAR, MakeImageToolBarBitmap},
             {IDB_VIDEO_TOOLBAR, MakeVideoToolBarBitmap},
             {IDB_VIDEO_TOOLBAR_DISABLED, MakeVideoDisabledBitmap},

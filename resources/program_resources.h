@@ -19,6 +19,13 @@ const std::vector<StringResource>& ProgramStrings();
 const std::vector<MenuTemplate>& ProgramMenus();
 const std::vector<MenuBarTemplate>& ProgramMenuBars();
 const std::vector<DialogTemplate>& ProgramDialogs();
+DialogTemplate ReorderDialogTemplate();
+// The thumbnail strip's cards and its expand button.
+HBITMAP MakeStripFailedBitmap();
+HBITMAP MakeStripPlaceholderBitmap();
+HBITMAP MakeStripMediaClipBitmap();
+HBITMAP MakeStripSoundBitmap();
+HBITMAP MakeStripExpandBitmap();
 HBITMAP MakeImageToolBarBitmap();
 HBITMAP MakeVideoToolBarBitmap();
 HBITMAP MakeVideoDisabledBitmap();

@@ -14,6 +14,11 @@ constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
+constexpr UINT IDB_STRIP_FAILED = 9001;            // 36 x 46 strip cards
+constexpr UINT IDB_STRIP_PLACEHOLDER = 9004;
+constexpr UINT IDB_STRIP_MEDIA_CLIP = 17452;
+constexpr UINT IDB_STRIP_SOUND = 17453;
+constexpr UINT IDB_STRIP_EXPAND = 17454;           // 11 x 11 expand button
 constexpr UINT IDB_LOAD_FAILED = 9002;             // 32 x 38, above a load error in the picture view
 constexpr UINT IDB_LOADING = 9003;                 // 32 x 38, above "Loading..." in the picture view
 constexpr UINT IDB_FOLDER_ICONS = 287;             // 16-pixel strip: device, folder, storage card
@@ -25,6 +30,13 @@ constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-scre
 // Dialog templates.
 constexpr UINT IDD_OPEN = 600;                     // the open-file browser
 constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
+constexpr UINT IDD_REORDER = 21256;                // "Reorder Thumbnails", with these children:
+constexpr int IDC_REORDER_NAMES = 1000;
+constexpr int IDC_REORDER_UP = 1001;
+constexpr int IDC_REORDER_DOWN = 1002;
+constexpr int IDC_REORDER_BY_NAME = 1003;
+constexpr int IDC_REORDER_BY_SIZE = 1004;
+constexpr int IDC_REORDER_BY_DATE = 1005;
 
 // Strings the shell code uses.
 constexpr UINT IDS_APP_TITLE = 101;

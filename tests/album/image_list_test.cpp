@@ -212,19 +212,6 @@ TEST_F(ImageListTest, DeletingFollowsTheCurrentEntry)
         << "deleting an entry leaves its file alone";
 }
 
-TEST(JoinPath, InsertsOneBackslashUnlessTheNameIsAbsolute)
-{
-    struct Case {
-        const char16_t* folder;
-        const char16_t* name;
-        const char16_t* joined;
-    };
-    for (const Case& c : {Case{u"\\P", u"a.jpg", u"\\P\\a.jpg"}, Case{u"\\P\\", u"a.jpg", u"\\P\\a.jpg"},
-                          Case{u"", u"a.jpg", u"a.jpg"}, Case{u"\\P", u"\\Q\\a.jpg", u"\\Q\\a.jpg"},
-                          Case{u"\\", u"New.mab", u"\\New.mab"}})
-        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined);
-}
-
 TEST(WindowTitle, AnAlbumNamesItselfAndTheEntryInBrackets)
 {
     ImageList list;

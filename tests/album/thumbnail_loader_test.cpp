@@ -256,13 +256,15 @@ TEST_F(BackgroundLoaderTest, TheUsersChoiceIsLoadedNextAndAFailedEntryIsNotRetri
     loader.SetGrid({.rows = 6, .columns = 2, .visibleRows = 2, .visibleColumns = 2, .horizontal = false});
     ASSERT_TRUE(loader.Start());
     const std::vector<std::u16string> loaded = LoadedInOrder();
-    ASSERT_EQ(loaded.size(), 12u);
+    // The choice calls the first load off; that entry is loaded again after it.
+    ASSERT_EQ(loaded.size(), 13u);
     EXPECT_EQ(loaded[0], Wide(Name(0)));
     EXPECT_EQ(loaded[1], Wide(Name(9)));
-    EXPECT_EQ(loaded[2], Wide(Name(1)));
+    EXPECT_EQ(loaded[2], Wide(Name(0)));
+    EXPECT_EQ(loaded[3], Wide(Name(1)));
     EXPECT_EQ(list.At(4)->loadState, LOAD_FAILED);
     ASSERT_TRUE(loader.Start());
-    EXPECT_EQ(LoadedInOrder().size(), 12u) << "nothing is left to load, the failure is not retried";
+    EXPECT_EQ(LoadedInOrder().size(), 13u) << "nothing is left to load, the failure is not retried";
 }
 
 TEST_F(BackgroundLoaderTest, StoppingPutsTheEntryInProgressBack)
@@ -295,6 +297,26 @@ TEST_F(BackgroundLoaderTest, NothingRunsWhenBackgroundLoadingIsOff)
     EXPECT_FALSE(loader.Start(&threadFailed));
     EXPECT_FALSE(threadFailed);
     EXPECT_EQ(codec.loads, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, CachedImagesStayWithinTheirBudget)
+{
+    MakeList(12, 200);  // 200 x 20 x 3 bytes and the overhead: 13,096 bytes each
+    list.currentIndex = 11;
+    loader.SetOptions({.imageCacheBytes = 60000});
+    for (int i = 0; i < 12; ++i) {
+        loader.LoadEntry(i);
+        uint64_t cached = 0;
+        for (int j = 0; j < list.Count(); ++j)
+            if (list.At(j)->image) cached += ThumbnailLoader::MemoryEstimate(*list.At(j));
+        EXPECT_LE(cached, 60000u + 13096u) << "after " << i;
+        EXPECT_TRUE(list.At(i)->image) << "the entry just decoded is kept";
+        EXPECT_TRUE(list.At(i)->thumbnail);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,24 @@ Picture ReadPng(const fs::path& path)
 bool IsDark(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 bool IsLight(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
 
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
+
+double Agreement(const Picture& shot, const Picture& reference, int left, int top)
+{
+    int agreeing = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int sx = left + x + dx, sy = top + y + dy;
+                    found = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height && Near(shot.At(sx, sy), reference.At(x, y));
+                }
+            agreeing += found;
+        }
+    return double(agreeing) / double(reference.width * reference.height);
+}
+
 int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
 {
     int count = 0;
@@ -65,6 +83,14 @@ fs::path EndToEnd::Script(const std::string& text) const
 }
 
 fs::path EndToEnd::Shot(const std::string& name) const { return home_ / "shots" / name; }
+
+void EndToEnd::PresetOptions(const std::vector<std::pair<std::string, unsigned>>& values) const
+{
+    fs::create_directories(home_ / "config" / "nimbalo");
+    std::ofstream registry(home_ / "config" / "nimbalo" / "registry.txt");
+    registry << "Nimbalo registry 1\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Nimbalo\\Options]\n";
+    for (const auto& [name, value] : values) registry << '"' << name << "\"=bin32:" << value << "\n";
+}
 
 std::string EndToEnd::RegistryText() const
 {

@@ -29,6 +29,13 @@ Picture ReadPng(const fs::path& path);
 bool IsDark(Rgb c);
 bool IsLight(Rgb c);
 
+// Colours within 8 of each other in every channel (the screen keeps 5-6-5 bits).
+bool Near(Rgb a, Rgb b);
+
+// The share of reference pixels that the screenshot shows at their place (`left`, `top`) or one
+// pixel off.
+double Agreement(const Picture& shot, const Picture& reference, int left, int top);
+
 // How many pixels of a rectangle differ between two pictures.
 int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom);
 
@@ -44,6 +51,8 @@ protected:
     fs::path Shot(const std::string& name) const;
     // The settings as the program left them in its registry file.
     std::string RegistryText() const;
+    // Starts the program with these Options values (name and number) already stored.
+    void PresetOptions(const std::vector<std::pair<std::string, unsigned>>& values) const;
     fs::path DeviceFolder() const;
     // Waits (up to 10 s) for a file a running program writes, such as a screenshot.
     static bool AppearsSoon(const fs::path& path);

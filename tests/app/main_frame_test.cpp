@@ -79,6 +79,9 @@ struct RunningFrame {
     {
         if (!frame.CreateMainWindow(ProgramInstance())) return false;
         Pump();
+        // The strip's background loader decodes the folder; its reports are served meanwhile.
+        if (!WaitServingSentMessages([this] { return !frame.Loader().IsRunning(); }, 20000)) return false;
+        Pump();
         return frame.View().HasImage();
     }
     ~RunningFrame() { DestroyWindow(frame.GetHandle()); }
@@ -108,15 +111,17 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     ASSERT_TRUE(running.Start());
     HMENU menu = LoadMenu(ProgramInstance(), 101);
     HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
-    ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17025, false, false}, {57665, false, false},
+    ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17024, false, false}, {17025, false, false},
+                              {57665, false, false},
                               // Parts the program does not have yet: greyed.
-                              {17024, false, true}, {17302, false, true}, {17020, false, true}, {17000, false, true}});
+                              {17302, false, true}, {17020, false, true}, {17000, false, true}});
     // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
                                {17016, false, false}, {17018, false, false}, {17028, false, false}, {17040, false, false},
+                               {17021, false, false},
                                // Parts the program does not have yet: greyed.
-                               {17004, false, true}, {17303, false, true}, {30059, false, true}, {17021, false, true},
+                               {17004, false, true}, {17303, false, true}, {30059, false, true},
                                {31904, false, true}, {17314, false, true}});
     for (UINT command : {17018u, 17013u, 17002u, 17001u}) {  // -90, 200 %, Next and back: the view stays
         SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
@@ -144,6 +149,7 @@ TEST_F(FrameTest, LandscapeModesTurnThePictures)
         RegistryKey options(kProgramKey, HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(options.Open(u"Options", true));
         options.WriteNumber(u"LandscapeMode", 2);
+        options.WriteNumber(u"PrevHideBar", 1);  // the view alone fills the portrait screen
     }
     RunningFrame running;
     MainFrame& frame = running.frame;

@@ -38,25 +38,6 @@ Box FindPicture(const Picture& shot, Box area)
     return box;
 }
 
-bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
-
-// The share of reference pixels that the screenshot shows at their place or one pixel off.
-double Agreement(const Picture& shot, const Picture& reference, int left, int top)
-{
-    int agreeing = 0;
-    for (int y = 0; y < reference.height; ++y)
-        for (int x = 0; x < reference.width; ++x) {
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int sx = left + x + dx, sy = top + y + dy;
-                    found = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height && Near(shot.At(sx, sy), reference.At(x, y));
-                }
-            agreeing += found;
-        }
-    return double(agreeing) / double(reference.width * reference.height);
-}
-
 int RedPixels(const Picture& shot, Box area)
 {
     int red = 0;
@@ -73,6 +54,8 @@ protected:
     void SetUp() override
     {
         EndToEnd::SetUp();
+        // These tests look at the view alone: the thumbnail strip is hidden.
+        PresetOptions({{"PrevHideBar", 1}});
         pictures_ = home_ / "pictures";
         fs::create_directories(pictures_);
     }
@@ -251,7 +234,7 @@ TEST_F(ViewEndToEnd, APictureThatFailsShowsItsMessageAndTheProgramGoesOn)
 TEST_F(ViewEndToEnd, SixtyZoomsInAndOutBringThePictureBack)
 {
     const fs::path photo = Blocks("photo.bmp", 640, 480);
-    std::string steps;
+    std::string steps = "idle\n";  // the picture is there before the first step
     for (int i = 0; i < 60; ++i) steps += "command 17008\n";
     steps += ShotStep("in.png");
     for (int i = 0; i < 60; ++i) steps += "command 17009\n";

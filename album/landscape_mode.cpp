@@ -1,7 +1,6 @@
-#include "view/landscape.h"
+#include "album/landscape_mode.h"
 
 #include "album/image_entry.h"
-#include "view/view_geometry.h"
 
 void ApplyLandscapeMode(ImageEntry& entry, uint32_t mode, bool fitNew)
 {

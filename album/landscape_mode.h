@@ -1,5 +1,6 @@
-// Landscape output: pictures are turned, not the screen. The landscape modes of the settings
-// and of the All To Portrait / Landscape / Auto Landscape commands.
+// Landscape output: pictures are turned, not the screen. The one rule of the landscape modes:
+// the Options' mode given to a picture at its first load, and the All To Portrait / Landscape /
+// Auto Landscape commands given to every picture.
 #pragma once
 
 #include <cstdint>
