@@ -51,7 +51,7 @@ const ClipKind kClipKinds[] = {
 
 void PrintTo(const ClipKind& kind, std::ostream* out) { *out << kind.name; }
 
-bool Near(Rgb a, Rgb b)
+bool ClipColoursAgree(Rgb a, Rgb b)
 {
     // The screen keeps 5-6-5 bits, and decoders round colour conversions their own way.
     return std::abs(a.r - b.r) <= 20 && std::abs(a.g - b.g) <= 20 && std::abs(a.b - b.b) <= 20;
@@ -65,7 +65,7 @@ double AgreementAt(const Picture& shot, const Picture& frame, int left, int top)
         return 0;
     int agreeing = 0;
     for (int y = 0; y < kClipHeight; ++y)
-        for (int x = 0; x < kClipWidth; ++x) agreeing += Near(shot.At(left + x, top + y), frame.At(x, y));
+        for (int x = 0; x < kClipWidth; ++x) agreeing += ClipColoursAgree(shot.At(left + x, top + y), frame.At(x, y));
     return double(agreeing) / double(kClipWidth * kClipHeight);
 }
 
