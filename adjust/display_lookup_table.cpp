@@ -1,15 +1,11 @@
 #include "adjust/display_lookup_table.h"
 
-namespace {
-
 DisplayLookup IdentityLookup()
 {
     DisplayLookup table{};
     for (int i = 0; i < 256; ++i) table[size_t(i)] = uint8_t(i);
     return table;
 }
-
-}  // namespace
 
 DisplayLookup& DisplayLookupTable()
 {

@@ -11,4 +11,5 @@ using DisplayLookup = std::array<uint8_t, 256>;
 
 // The one table shared by all drawing, used and changed on the user-interface thread only.
 DisplayLookup& DisplayLookupTable();
+DisplayLookup IdentityLookup();
 bool IsIdentityLookup(const DisplayLookup& table);

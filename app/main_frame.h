@@ -94,6 +94,10 @@ private:
     void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
+    // frame_adjust_commands.cpp
+    void CommandContrastBrightness(UINT id);
+    void CommandAdjustColors(UINT id);
+
     // frame_command_state.cpp
     bool IsCommandBuilt(UINT id) const;
     int CommandRule(UINT id) const;

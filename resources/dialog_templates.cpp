@@ -34,6 +34,58 @@ DialogTemplate OpenDialog()
             }};
 }
 
+
+// "Set Contrast & Brightness": each track bar under its caption and value, the preview of the
+// picture before and after, and the buttons along the bottom.
+DialogTemplate ContrastBrightnessDialog()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kSlider = kChild | WS_TABSTOP | TBS_AUTOTICKS;
+    return {IDD_CONTRAST_BRIGHTNESS, WS_POPUP | DS_SETFONT, 0, 0, 160, 153, u"Set Contrast & Brightness",
+            u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Set Contrast & Brightness", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 2, 2, 150, 10},
+                {WC_STATIC, u"Contrast:", 0, kChild | SS_LEFTNOWORDWRAP, 4, 15, 60, 8},
+                {WC_STATIC, u"0 %", 17363, kChild | SS_RIGHT, 106, 15, 50, 8},
+                {TRACKBAR_CLASS, u"", 17361, kSlider, 2, 23, 156, 14},
+                {WC_STATIC, u"Brightness:", 0, kChild | SS_LEFTNOWORDWRAP, 4, 39, 60, 8},
+                {WC_STATIC, u"0 %", 17364, kChild | SS_RIGHT, 106, 39, 50, 8},
+                {TRACKBAR_CLASS, u"", 17362, kSlider, 2, 47, 156, 14},
+                {WC_STATIC, u"Preview", 17365, kChild | SS_OWNERDRAW, 1, 64, 157, 68},
+                {WC_BUTTON, u"Original", 17366, kChild | WS_TABSTOP | BS_PUSHBUTTON, 2, 136, 46, 12},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 136, 40, 12},
+                {WC_BUTTON, u"Cancel", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 114, 136, 42, 12},
+            }};
+}
+
+// "Adjust Colors...": Auto, OK and Close beside the title, the canvas with the two preview squares
+// and the histogram, the window width and level track bars with their values, and the palette,
+// Negative and Original along the bottom. The W track bar comes first, so it has the focus and
+// the keys move it at once; Tab goes on in the order of the rows.
+DialogTemplate AdjustColorsDialog()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kSlider = kChild | WS_TABSTOP | TBS_NOTICKS;
+    constexpr DWORD kValue = kChild | WS_BORDER | ES_READONLY | ES_RIGHT;
+    return {IDD_ADJUST_COLORS, WS_POPUP | DS_SETFONT, 0, 0, 160, 153, u"Adjust Colors...", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Histogram", 8813, kChild | SS_OWNERDRAW, 1, 14, 155, 98},
+                {WC_STATIC, u"W:", 0, kChild | SS_LEFTNOWORDWRAP, 2, 115, 11, 8},
+                {TRACKBAR_CLASS, u"", 17514, kSlider, 13, 113, 113, 12},
+                {WC_EDIT, u"", 17515, kValue, 127, 114, 31, 10},
+                {WC_STATIC, u"L:", 0, kChild | SS_LEFTNOWORDWRAP, 2, 128, 11, 8},
+                {TRACKBAR_CLASS, u"", 17516, kSlider, 13, 126, 113, 12},
+                {WC_EDIT, u"", 17517, kValue, 127, 127, 31, 10},
+                {WC_COMBOBOX, u"", 8816, kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 1, 139, 56, 80},
+                {WC_BUTTON, u"&Negative", 8815, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 58, 140, 46, 10},
+                {WC_BUTTON, u"Original", 8814, kChild | WS_TABSTOP | BS_PUSHBUTTON, 106, 139, 52, 12},
+                {WC_STATIC, u"Adjust Colors...", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 1, 2, 63, 10},
+                {WC_BUTTON, u"Auto", 8818, kChild | WS_TABSTOP | BS_PUSHBUTTON, 65, 1, 23, 12},
+                {WC_BUTTON, u"&OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 1, 29, 12},
+                {WC_BUTTON, u"&Close", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 121, 1, 37, 12},
+            }};
+}
+
 }  // namespace
 
 const std::vector<DialogTemplate>& ProgramDialogs()
@@ -43,6 +95,8 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         // browser's folder tree.
         {IDD_POPUP, WS_POPUP | WS_BORDER, 0, 0, 90, 78, u"", u"MS Sans Serif", 8, {}},
         OpenDialog(),
+        ContrastBrightnessDialog(),
+        AdjustColorsDialog(),
         ReorderDialogTemplate(),
     };
     return dialogs;

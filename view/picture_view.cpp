@@ -268,6 +268,8 @@ int PictureView::QueryCommandState(UINT id) const
     case ID_PREVIOUS_FRAME: return pages ? pageIndex_ > 0 : -1;
     case ID_NEXT_FRAME:
     case ID_LAST_FRAME_BUTTON: return pages ? pageIndex_ < lastPage : -1;
+    case ID_CONTRAST_BRIGHTNESS: return HasImage();
+    case ID_WINDOW_LEVEL: return HasImage() && playState_ == 0;
     default: return -1;
     }
 }

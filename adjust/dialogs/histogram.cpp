@@ -47,20 +47,38 @@ void CountRows(const DibImage& image, LevelOf levelOf, Histogram& bins)
 
 }  // namespace
 
+// The channel weights of Luminance, looked up, and its division by 1000 as a multiply and a
+// shift that is exact for every sum three bytes can give (up to 255,000).
+struct LuminanceTables {
+    uint32_t red[256], green[256], blue[256];
+    LuminanceTables()
+    {
+        for (uint32_t v = 0; v < 256; ++v) red[v] = 299 * v, green[v] = 587 * v, blue[v] = 114 * v;
+    }
+    uint8_t Level(const BYTE* p) const
+    {
+        return uint8_t((uint64_t(blue[p[0]] + green[p[1]] + red[p[2]]) * 268436u) >> 28);
+    }
+};
+
 Histogram ComputeHistogram(const DibImage& image)
 {
     Histogram bins{};
     if (!image.bits || !image.header) return bins;
     const int depth = ImageBitsPerPixel(image);
     if (depth == 8) {
+        // The indexes are counted first; their palette levels are added up afterwards.
+        Histogram indexes{};
+        CountRows<1>(image, [](const BYTE* p) { return *p; }, indexes);
         std::array<uint8_t, 256> levels{};  // entries past the palette stay black
         const RGBQUAD* palette = ImagePalette(image);
         const int entries = std::min(ImagePaletteSize(image), 256);
         for (int i = 0; palette && i < entries; ++i)
             levels[size_t(i)] = Luminance(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue);
-        CountRows<1>(image, [&levels](const BYTE* p) { return levels[*p]; }, bins);
+        for (size_t i = 0; i < 256; ++i) bins[levels[i]] += indexes[i];
     } else if (depth == 24) {
-        CountRows<3>(image, [](const BYTE* p) { return Luminance(p[2], p[1], p[0]); }, bins);
+        static const LuminanceTables tables;
+        CountRows<3>(image, [](const BYTE* p) { return tables.Level(p); }, bins);
     }
     return bins;
 }

@@ -4,6 +4,7 @@
 // with a plain memcpy of three screens' worth of pixels (the 24-bit back buffer's bytes).
 // usage: bench_view_repaint [REPEATS]
 #include "imaging/dib_image.h"
+#include "bench/median_time.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -11,33 +12,17 @@
 #include "view/view_geometry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kPictureWidth = 4000;
 constexpr int kPictureHeight = 3000;
 constexpr SIZE kClient{240, 268};
-
-double MedianMicroseconds(int repeats, const std::function<void(int)>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        run(i);
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
 
 // Smooth colour fields with some grain, so neither the caches nor the look-ups are flattered.
 DibImage MakePicture(int depth)

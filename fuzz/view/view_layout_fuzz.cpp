@@ -1,26 +1,12 @@
 // A picture's view state comes from albums, which are outside input: any zoom, turn, offset and
 // picture size must lay out and draw within the window and the picture, never crash.
+#include "fuzz/fuzz_input.h"
 #include "imaging/dib_image.h"
 #include "view/back_buffer.h"
 #include "view/view_geometry.h"
 
 #include <cstdint>
 #include <cstring>
-
-namespace {
-
-template <typename T>
-T Take(const uint8_t*& data, size_t& size)
-{
-    T value{};
-    const size_t n = size < sizeof(T) ? size : sizeof(T);
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -411,8 +411,11 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
+    // Tab goes through the controls in the template's order. A new child window goes to the
+    // front of its siblings, so that order is the sibling list read from its end.
     std::vector<HWND> stops;
-    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    HWND first = GetWindow(dialog, GW_CHILD);
+    for (HWND w = first ? GetWindow(first, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
         if (IsTabStop(w)) stops.push_back(w);
     if (stops.empty()) return nullptr;
     auto at = std::find(stops.begin(), stops.end(), control);

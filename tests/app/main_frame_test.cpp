@@ -119,10 +119,9 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
                                {17016, false, false}, {17018, false, false}, {17028, false, false}, {17040, false, false},
-                               {17021, false, false},
+                               {17021, false, false}, {17303, false, false}, {30059, false, false},
                                // Parts the program does not have yet: greyed.
-                               {17004, false, true}, {17303, false, true}, {30059, false, true},
-                               {31904, false, true}, {17314, false, true}});
+                               {17004, false, true}, {31904, false, true}, {17314, false, true}});
     for (UINT command : {17018u, 17013u, 17002u, 17001u}) {  // -90, 200 %, Next and back: the view stays
         SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
         Pump();
