@@ -124,7 +124,9 @@ protected:
     int RunScript(const fs::path& file, const std::string& steps, const std::string& environment = "",
                   std::string* errors = nullptr)
     {
-        return RunWithSoundDevice(environment, "--headless --script '" + Script(steps).string() + "' '" + file.string() + "'", errors);
+        // The thumbnail strip is hidden first, so the view has the whole screen between the bars.
+        const std::string script = "idle\ncommand 17039\n" + steps;
+        return RunWithSoundDevice(environment, "--headless --script '" + Script(script).string() + "' '" + file.string() + "'", errors);
     }
 
 private:
