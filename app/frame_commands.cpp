@@ -5,6 +5,7 @@
 #include "app/private_messages.h"
 #include "album/landscape_mode.h"
 #include "framework/show_help.h"
+#include "utils/system_info_dialog.h"
 #include "platform/fs/file_api.h"
 #include "platform/shell/shell.h"
 
@@ -74,6 +75,10 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_SORT_BY_NAME, ID_MOVE_RIGHT, &MainFrame::CommandStrip},
         {ID_SAVE_ALBUM, ID_SAVE_ALBUM, &MainFrame::CommandSaveAlbum},
         {ID_SHOW_HIDE_THUMBNAILS, ID_SHOW_HIDE_THUMBNAILS, &MainFrame::CommandShowHideThumbnails},
+        {ID_SAVE_SCREENSHOT, ID_SAVE_SCREENSHOT, &MainFrame::CommandSaveScreenshot},
+        {ID_SAVE_CURRENT_VIEW, ID_SAVE_CURRENT_VIEW, &MainFrame::CommandSaveCurrentView},
+        {ID_SYSTEM_INFO, ID_SYSTEM_INFO, &MainFrame::CommandSystemInfo},
+        {ID_VGA_MARGI, ID_VGA_HANDHELD_DISPLAY, &MainFrame::CommandVgaOutput},
         {ID_CONTRAST_BRIGHTNESS, ID_CONTRAST_BRIGHTNESS, &MainFrame::CommandContrastBrightness},
         {ID_WINDOW_LEVEL, ID_WINDOW_LEVEL, &MainFrame::CommandAdjustColors},
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
@@ -131,6 +136,8 @@ void MainFrame::CommandExit(UINT)
 }
 
 void MainFrame::CommandHelp(UINT) { ShowHelp(window_, kHelpDocument, nullptr); }
+
+void MainFrame::CommandSystemInfo(UINT) { ShowSystemInfo(window_); }
 
 void MainFrame::CommandFullScreen(UINT id)
 {

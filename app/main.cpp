@@ -1,6 +1,7 @@
 // nimbalo: the viewer and player on the handheld-system stand-in.
 #include "app/program_options.h"
 #include "app/win_main.h"
+#include "outside/vga_display/vga_display_drivers.h"
 #include "platform/display/script_runner.h"
 #include "platform/fs/mount_table.h"
 #include "platform/gdi/gdi.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     if (!CheckFontsAvailable(fontProblem, sizeof(fontProblem))) return Fail(fontProblem);
 
     if (!StartDisplay(options.display, error)) return Fail(error);
+    RegisterVgaDisplayDrivers();
     if (!StartShell(instance)) return Fail("the shell could not start");
     if (!options.display.scriptPath.empty() && !StartScript(options.display.scriptPath, error)) {
         StopDisplay();

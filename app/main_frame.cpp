@@ -97,6 +97,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case MSG_RECLAIM_MEMORY: loader_.ReclaimMemory(uint64_t(wParam), -1, false); return 0;
     case WM_HIBERNATE: loader_.ReclaimMemory(0, -1, false); return 0;
     case WM_KEYDOWN: OnKeyDown(wParam); return 0;
+    case WM_HOTKEY: OnHotKey(int(wParam)); return 0;
     case WM_LBUTTONDBLCLK: SendCommand(ID_FULL_SCREEN); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_HSCROLL: player_.OnSlider(LOWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
@@ -120,6 +121,7 @@ void MainFrame::OnDestroy()
 {
     player_.Leave();
     loader_.Stop();
+    view_.External().ReleaseAll();
     view_.SetEntry(nullptr, false);
     list_.Clear();
     SaveAllSettings();

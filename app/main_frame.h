@@ -86,6 +86,7 @@ private:
     // frame_commands.cpp: the command table's handlers
     void CommandExit(UINT id);
     void CommandHelp(UINT id);
+    void CommandSystemInfo(UINT id);
     void CommandFullScreen(UINT id);
     void CommandNavigate(UINT id);
     void CommandZoom(UINT id);
@@ -94,6 +95,12 @@ private:
     void CommandShowHideThumbnails(UINT id);
     bool RunRecentFile(UINT id);
 
+    // frame_saving.cpp: screenshots and the current view
+    void CommandSaveScreenshot(UINT id);
+    void CommandSaveCurrentView(UINT id);
+    void OnHotKey(int id);
+    // frame_external_output.cpp
+    void CommandVgaOutput(UINT id);
     // frame_adjust_commands.cpp
     void CommandContrastBrightness(UINT id);
     void CommandAdjustColors(UINT id);
@@ -148,6 +155,9 @@ private:
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
     std::u16string lastBrowsePath_;  // where the Open and Add browser starts
+    // Whether the handheld keeps showing clips drawn straight to the display while a VGA
+    // monitor is open ("Enable PocketPC display").
+    bool handheldDisplayEnabled_ = false;
 };
 
 // The program's application: its idle handler keeps the tool bar in step, and pen moves that go

@@ -1,11 +1,9 @@
 #include "imaging/bmp_writer.h"
 
-#include "imaging/wide_text.h"
+#include "imaging/image_file.h"
 #include "platform/fs/file_replacement.h"
-#include "platform/fs/mount_table.h"
 
 #include <array>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -93,8 +91,6 @@ BmpWriteResult WriteBmpFile(const DibImage& image, const WCHAR* path)
     const std::vector<uint8_t> headers = EncodeHeaders(image);
     const std::array<std::span<const uint8_t>, 2> parts = {std::span<const uint8_t>(headers), PixelBytes(image)};
     if (!path || !*path) return BmpWriteResult::WriteFailed;
-    // The program names files by device paths; the tool and the tests by host paths.
-    const std::optional<std::string> host = HostPathOfFile(std::u16string_view(path));
-    if (!host) return BmpWriteResult::WriteFailed;
-    return ReplaceFileContents(*host, parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
+    const std::string host = ImageHostPath(path);
+    return !host.empty() && ReplaceFileContents(host, parts) ? BmpWriteResult::Ok : BmpWriteResult::WriteFailed;
 }

@@ -13,6 +13,7 @@ enum class BmpWriteResult {
     WriteFailed,       // the previous file, if any, is left as it was
 };
 
+// `path` is a device path (from a backslash) or a host path, as OpenImageFile takes them.
 BmpWriteResult WriteBmpFile(const DibImage& image, const WCHAR* path);
 
 // The complete file bytes WriteBmpFile would write; empty for an unsupported depth.

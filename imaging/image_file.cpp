@@ -32,18 +32,18 @@ private:
     int64_t size_;
 };
 
-std::filesystem::path HostPath(const WCHAR* path)
-{
-    const std::optional<std::string> host = HostPathOfFile(std::u16string_view(path));
-    return host ? std::filesystem::path(*host) : std::filesystem::path();
-}
-
 }  // namespace
+
+std::string ImageHostPath(const WCHAR* path)
+{
+    if (path[0] != u'\\') return WideToUtf8(path);
+    return DevicePathToHost(path).value_or(std::string());
+}
 
 std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path)
 {
     if (!path || !*path) return nullptr;
-    const std::filesystem::path host = HostPath(path);
+    const std::filesystem::path host = ImageHostPath(path);
     std::error_code error;
     if (host.empty() || !std::filesystem::is_regular_file(host, error)) return nullptr;
     const auto size = std::filesystem::file_size(host, error);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class ImageFile {
@@ -27,6 +28,8 @@ public:
 // the program is (the image list, albums); any other is a host path, as the tool and the tests
 // name files.
 std::unique_ptr<ImageFile> OpenImageFile(const WCHAR* path);
+// The host file a path names under that rule; empty for a device path the device cannot hold.
+std::string ImageHostPath(const WCHAR* path);
 
 // Bytes in memory seen as a file; the bytes must outlive the object.
 class MemoryImageFile final : public ImageFile {

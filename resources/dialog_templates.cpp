@@ -34,6 +34,36 @@ DialogTemplate OpenDialog()
             }};
 }
 
+// System Info: a bold heading and its figure on each line, under memory, card and battery the
+// owner-drawn bars; the control panel's two pages at the bottom.
+DialogTemplate SystemInfoDialog()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kText = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+    constexpr DWORD kBar = kChild | SS_OWNERDRAW;
+    return {IDD_SYSTEM_INFO, WS_POPUP | DS_SETFONT, 0, 0, 158, 167, u"System Info", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"System Info", 700, kText, 2, 2, 123, 10},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 127, 1, 30, 12},
+                {WC_STATIC, u"", IDB_SEPARATOR, kChild | SS_BITMAP, 0, 14, 160, 1},
+                {WC_STATIC, u"Device name:", 741, kText, 2, 17, 64, 8},
+                {WC_STATIC, u"", 740, kText, 66, 17, 91, 8},
+                {WC_STATIC, u"Device system:", 728, kText, 2, 26, 64, 8},
+                {WC_STATIC, u"", 729, kText, 66, 26, 91, 8},
+                {WC_STATIC, u"", 730, kText, 66, 34, 91, 8},
+                {WC_STATIC, u"Main memory:", 731, kText, 2, 45, 64, 8},
+                {WC_STATIC, u"", 735, kText, 66, 45, 91, 8},
+                {WC_STATIC, u"", 732, kBar, 2, 54, 154, 29},
+                {WC_STATIC, u"Storage card:", 733, kText, 2, 85, 64, 8},
+                {WC_STATIC, u"", 736, kText, 66, 85, 91, 8},
+                {WC_STATIC, u"", 734, kBar, 2, 94, 154, 16},
+                {WC_STATIC, u"Main battery:", 738, kText, 2, 112, 64, 8},
+                {WC_STATIC, u"", 737, kText, 66, 112, 91, 8},
+                {WC_STATIC, u"", 739, kBar, 2, 121, 154, 16},
+                {WC_BUTTON, u"&Battery settings", 743, kChild | WS_TABSTOP | BS_PUSHBUTTON, 2, 139, 76, 13},
+                {WC_BUTTON, u"&Memory settings", 744, kChild | WS_TABSTOP | BS_PUSHBUTTON, 80, 139, 76, 13},
+            }};
+}
 
 // "Set Contrast & Brightness": each track bar under its caption and value, the preview of the
 // picture before and after, and the buttons along the bottom.
@@ -95,6 +125,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         // browser's folder tree.
         {IDD_POPUP, WS_POPUP | WS_BORDER, 0, 0, 90, 78, u"", u"MS Sans Serif", 8, {}},
         OpenDialog(),
+        SystemInfoDialog(),
         ContrastBrightnessDialog(),
         AdjustColorsDialog(),
         ReorderDialogTemplate(),

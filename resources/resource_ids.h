@@ -30,6 +30,7 @@ constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-scre
 // Dialog templates.
 constexpr UINT IDD_OPEN = 600;                     // the open-file browser
 constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
+constexpr UINT IDD_SYSTEM_INFO = 608;              // the device's name, system, memory, card, battery
 constexpr UINT IDD_CONTRAST_BRIGHTNESS = 17402;    // "Set Contrast & Brightness"
 constexpr UINT IDD_ADJUST_COLORS = 8812;           // "Adjust Colors..."
 constexpr UINT IDD_REORDER = 21256;                // "Reorder Thumbnails", with these children:

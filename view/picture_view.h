@@ -6,6 +6,7 @@
 
 #include "framework/window.h"
 #include "view/back_buffer.h"
+#include "view/external_output.h"
 #include "view/view_geometry.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     int QueryCommandState(UINT id) const;
 
     ImageEntry* Entry() const { return entry_; }
+    // The VGA monitors every paint also draws on.
+    ExternalOutput& External() { return external_; }
     // An entry with a decoded picture is shown.
     bool HasImage() const;
     // 0 stopped, 1 playing, -1 and -2 stopping. The video player keeps it.
@@ -123,6 +126,7 @@ private:
     uint64_t adjustedSerial_ = 0;  // the entry contrast and brightness were last kept for
     RECT source_{};
     BackBuffer backBuffer_;
+    ExternalOutput external_;
     ZoomRectState zoomRect_;
     DragState drag_;
 };

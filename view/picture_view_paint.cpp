@@ -44,6 +44,7 @@ void PictureView::PaintPicture(HDC dc)
         backBuffer_.DrawImage(destination_.left, destination_.top, destination_.right - destination_.left,
                               destination_.bottom - destination_.top, source_.left, source_.top,
                               source_.right - source_.left, image.header, image.bits);
+        external_.Copy(image, source_, destination_, ClientSize(), entry_->rotation);
     }
     HDC memory = backBuffer_.MemoryDC();
     if (zoomRect_.shown) DrawFocusRect(memory, &zoomRect_.rect);

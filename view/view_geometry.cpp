@@ -62,6 +62,24 @@ SIZE DisplayedSize(SIZE picture, int32_t rotation)
     return IsQuarterTurn(rotation) ? SIZE{picture.cy, picture.cx} : picture;
 }
 
+RECT StoredRectangle(const RECT& displayed, int32_t rotation, SIZE stored)
+{
+    const int32_t w = stored.cx, h = stored.cy;
+    const int32_t l = displayed.left, t = displayed.top, r = displayed.right, b = displayed.bottom;
+    RECT out{};
+    switch ((NormaliseRotation(rotation) + 360) % 360) {
+    case 90: out = {w - b, l, w - t, r}; break;
+    case 180: out = {w - r, h - b, w - l, h - t}; break;
+    case 270: out = {t, h - r, b, h - l}; break;
+    default: out = displayed; break;
+    }
+    out.left = std::clamp<LONG>(out.left, 0, w);
+    out.right = std::clamp<LONG>(out.right, out.left, w);
+    out.top = std::clamp<LONG>(out.top, 0, h);
+    out.bottom = std::clamp<LONG>(out.bottom, out.top, h);
+    return out;
+}
+
 void ApplyRotateToFit(ViewState& state, SIZE picture, SIZE client)
 {
     if (picture.cx == picture.cy || client.cx == client.cy) return;

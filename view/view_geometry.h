@@ -34,6 +34,11 @@ bool IsQuarterTurn(int32_t rotation);
 // The picture's size on screen at zoom 1.
 SIZE DisplayedSize(SIZE picture, int32_t rotation);
 
+// The stored pixels behind `displayed` (a rectangle of the picture as shown, turned by
+// `rotation`): columns left … right − 1 and rows top … bottom − 1 counted from the picture's top
+// in its own unturned orientation, cut to the picture `stored`.
+RECT StoredRectangle(const RECT& displayed, int32_t rotation, SIZE stored);
+
 // Turns the picture a quarter so that its long side follows the window's long side (nothing
 // for a square picture or window, or when it already does).
 void ApplyRotateToFit(ViewState& state, SIZE picture, SIZE client);

@@ -22,6 +22,9 @@ public:
     virtual void Wait(int timeoutMs) = 0;
     virtual void Wake() = 0;
     virtual void Raise() {}
+    // An external monitor's picture (blue, green, red, rows from the top); a back end without
+    // a desktop shows nothing.
+    virtual void PresentExternal(const std::string&, const uint8_t*, int, int, int) {}
     // The desktop's clipboard, for back ends that have one.
     virtual bool SetClipboardText(const std::string&) { return false; }
     virtual std::optional<std::string> ClipboardText() { return std::nullopt; }

@@ -172,6 +172,11 @@ void PresentScreen()
     if (s.backend && !IsRectEmptyValue(dirty)) s.backend->Present(s.pixels.data(), s.width, s.width, s.height, dirty);
 }
 
+void PresentExternalPixels(const std::string& name, const uint8_t* pixels, int stride, int width, int height)
+{
+    if (State().backend) State().backend->PresentExternal(name, pixels, stride, width, height);
+}
+
 void RaiseDisplayWindow()
 {
     if (State().backend) State().backend->Raise();

@@ -42,6 +42,10 @@ void PresentScreen();
 
 // Saves the logical screen as a 24-bit PNG file. Returns false when the file cannot be written.
 bool SaveScreenPng(const char* path);
+// The same for 24-bit pixels stored blue, green, red, rows from the top `stride` bytes apart.
+bool SaveBgrPng(const char* path, const uint8_t* pixels, int stride, int width, int height);
+// Hands an external monitor's picture (as SaveBgrPng takes it) to the back end to show.
+void PresentExternalPixels(const std::string& name, const uint8_t* pixels, int stride, int width, int height);
 
 // Raises the desktop window above other programs' windows (single-instance hand-over).
 void RaiseDisplayWindow();

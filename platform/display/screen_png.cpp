@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -19,7 +20,8 @@ void WriteToReplacement(png_structp png, png_bytep data, size_t size)
 // the pointer as a FILE.
 void FlushNothing(png_structp) {}
 
-bool WritePng(FileReplacement* file, const uint16_t* pixels, int stride, int width, int height)
+// `fill` puts row y as red, green, blue bytes into the row it is given.
+bool WritePng(FileReplacement* file, int width, int height, const std::function<void(int, png_byte*)>& fill)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -38,14 +40,7 @@ bool WritePng(FileReplacement* file, const uint16_t* pixels, int stride, int wid
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        const uint16_t* source = pixels + size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const uint16_t p = source[x];
-            const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-            row[size_t(x) * 3] = png_byte((r << 3) | (r >> 2));
-            row[size_t(x) * 3 + 1] = png_byte((g << 2) | (g >> 4));
-            row[size_t(x) * 3 + 2] = png_byte((b << 3) | (b >> 2));
-        }
+        fill(y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -58,7 +53,37 @@ bool WritePng(FileReplacement* file, const uint16_t* pixels, int stride, int wid
 bool SaveScreenPng(const char* path)
 {
     if (!path || !*path) return false;
+    const uint16_t* pixels = ScreenPixels();
+    const int stride = ScreenStride(), width = ScreenWidth();
     FileReplacement file(path);
-    return file.Open() && WritePng(&file, ScreenPixels(), ScreenStride(), ScreenWidth(), ScreenHeight()) &&
+    return file.Open() &&
+           WritePng(&file, width, ScreenHeight(),
+                    [&](int y, png_byte* row) {
+                        const uint16_t* source = pixels + size_t(y) * stride;
+                        for (int x = 0; x < width; ++x) {
+                            const uint16_t p = source[x];
+                            const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+                            row[size_t(x) * 3] = png_byte((r << 3) | (r >> 2));
+                            row[size_t(x) * 3 + 1] = png_byte((g << 2) | (g >> 4));
+                            row[size_t(x) * 3 + 2] = png_byte((b << 3) | (b >> 2));
+                        }
+                    }) &&
+           file.Commit();
+}
+
+bool SaveBgrPng(const char* path, const uint8_t* pixels, int stride, int width, int height)
+{
+    if (!path || !*path || !pixels) return false;
+    FileReplacement file(path);
+    return file.Open() &&
+           WritePng(&file, width, height,
+                    [&](int y, png_byte* row) {
+                        const uint8_t* source = pixels + size_t(y) * size_t(stride);
+                        for (int x = 0; x < width; ++x) {
+                            row[size_t(x) * 3] = source[size_t(x) * 3 + 2];
+                            row[size_t(x) * 3 + 1] = source[size_t(x) * 3 + 1];
+                            row[size_t(x) * 3 + 2] = source[size_t(x) * 3];
+                        }
+                    }) &&
            file.Commit();
 }

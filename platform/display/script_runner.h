@@ -23,7 +23,7 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, Command, Quit };
+    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, ExternalShot, Command, Quit };
     Kind kind = Kind::Idle;
     int x = 0;
     int y = 0;
@@ -31,7 +31,7 @@ struct ScriptStep {
     int vk = 0;
     int command = 0;  // Command: the command id
     std::u16string text;  // Text: the characters; Key: the character typed, if any
-    std::string path;     // Shot
+    std::string path;     // Shot, ExternalShot
     int line = 0;
 };
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -75,6 +77,7 @@ public:
     SdlBackend(int width, int height, int scale) : width_(width), height_(height), scale_(scale) {}
     ~SdlBackend() override
     {
+        for (auto& [name, window] : externalWindows_) SDL_DestroyWindow(window);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -136,6 +139,33 @@ public:
     {
         SDL_RestoreWindow(window_);
         SDL_RaiseWindow(window_);
+    }
+
+    // Each external monitor gets a desktop window of its own size, made when first drawn on.
+    void PresentExternal(const std::string& name, const uint8_t* pixels, int stride, int width, int height) override
+    {
+        SDL_Window*& window = externalWindows_[name];
+        if (!window) {
+            const std::string title = "Nimbalo - " + name + " " + std::to_string(width) + " x " + std::to_string(height);
+            window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                      SDL_WINDOW_SHOWN);
+            if (!window) return;
+            SDL_RaiseWindow(window_);
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const int rows = std::min(height, surface->h), columns = std::min(width, surface->w);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* source = pixels + size_t(y) * size_t(stride);
+            auto* row = reinterpret_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+            for (int x = 0; x < columns; ++x) {
+                const Uint32 value = SDL_MapRGB(surface->format, source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+                std::memcpy(row + size_t(x) * surface->format->BytesPerPixel, &value, surface->format->BytesPerPixel);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window);
     }
 
     bool SetClipboardText(const std::string& text) override { return SDL_SetClipboardText(text.c_str()) == 0; }
@@ -205,8 +235,12 @@ private:
             break;
         case SDL_TEXTINPUT: InjectUtf8(event.text.text); break;
         case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_)) break;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 Copy(RECT{0, 0, width_, height_});
+            // With an external monitor's window open, closing the main one is not the last
+            // window closing, so SDL sends no quit of its own.
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE && !externalWindows_.empty()) RequestProgramClose();
             break;
         case SDL_QUIT:
             // Closing the desktop window ends the program the way the handheld's Exit does.
@@ -218,6 +252,7 @@ private:
 
     int width_, height_, scale_;
     SDL_Window* window_ = nullptr;
+    std::map<std::string, SDL_Window*> externalWindows_;
     Uint32 wakeEvent_ = 0;
     const uint16_t* pixels_ = nullptr;
     int stride_ = 0;

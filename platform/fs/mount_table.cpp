@@ -278,13 +278,6 @@ std::optional<std::string> DevicePathToHost(std::u16string_view devicePath)
     return location->hostPath;
 }
 
-std::optional<std::string> HostPathOfFile(std::u16string_view path)
-{
-    if (path.empty() || path.front() != u'\\')
-        return WideToUtf8(path);
-    return DevicePathToHost(path);
-}
-
 std::optional<std::string> HostPathOfFile(std::string_view utf8Path)
 {
     if (utf8Path.empty() || utf8Path.front() != '\\')

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,22 @@ int Differences(const Picture& a, const Picture& b, int left, int top, int right
             count += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return count;
+}
+
+bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+Box FindPicture(const Picture& shot, Box area)
+{
+    Box box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!IsBlack(shot.At(x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
 }
 
 void EndToEnd::SetUp()

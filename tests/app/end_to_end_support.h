@@ -39,6 +39,15 @@ double Agreement(const Picture& shot, const Picture& reference, int left, int to
 // How many pixels of a rectangle differ between two pictures.
 int Differences(const Picture& a, const Picture& b, int left, int top, int right, int bottom);
 
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+bool IsBlack(Rgb c);
+// Where the picture is: everything inside `area` that is not the black background.
+Box FindPicture(const Picture& shot, Box area);
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override;

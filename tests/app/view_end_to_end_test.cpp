@@ -1,7 +1,7 @@
 // The picture view in the real program: pictures opened at start compared with ImageMagick's
 // nearest-neighbour scaling of the same file, zoom, turns, full screen, stepping through a
 // folder, pages, and pictures that cannot be shown.
-#include "end_to_end_support.h"
+#include "view_end_to_end.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +15,6 @@ namespace {
 constexpr int kViewTop = 26;
 constexpr int kViewHeight = 268;
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
-bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-
-// Where the picture is: everything inside `area` that is not the black background.
-Box FindPicture(const Picture& shot, Box area)
-{
-    Box box{area.right, area.bottom, area.left, area.top};
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (!IsBlack(shot.At(x, y))) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
-
 int RedPixels(const Picture& shot, Box area)
 {
     int red = 0;
@@ -49,57 +26,6 @@ int RedPixels(const Picture& shot, Box area)
     return red;
 }
 
-class ViewEndToEnd : public EndToEnd {
-protected:
-    void SetUp() override
-    {
-        EndToEnd::SetUp();
-        // These tests look at the view alone: the thumbnail strip is hidden.
-        PresetOptions({{"PrevHideBar", 1}});
-        pictures_ = home_ / "pictures";
-        fs::create_directories(pictures_);
-    }
-
-    // A picture made by ImageMagick from `arguments`, in the format `format` ("BMP3:") or the
-    // one the name says.
-    fs::path Make(const std::string& name, const std::string& arguments, const std::string& format = "") const
-    {
-        const fs::path path = pictures_ / name;
-        const std::string command = "convert " + arguments + " '" + format + path.string() + "' 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return path;
-    }
-
-    // A photo-like test picture of 8 × 8 blocks of random colours, so that sampling a pixel
-    // to one side gives the same colour except at block edges.
-    fs::path Blocks(const std::string& name, int width, int height) const
-    {
-        return Make(name, "-seed 7 -size " + std::to_string(width / 8) + "x" + std::to_string(height / 8) +
-                              " xc:gray +noise Random -scale 800% -type TrueColor",
-                    "BMP3:");
-    }
-
-    // ImageMagick's nearest-neighbour scaling of `source` to the size of `box`, after `operations`.
-    Picture Reference(const fs::path& source, const std::string& operations, Box box) const
-    {
-        const fs::path out = home_ / "reference.png";
-        const std::string command = "convert '" + source.string() + "' " + operations + " -filter point -resize " +
-                                    std::to_string(box.Width()) + "x" + std::to_string(box.Height()) + "! '" +
-                                    out.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return ReadPng(out);
-    }
-
-    int RunScript(const std::string& steps, const fs::path& picture)
-    {
-        const fs::path script = Script(steps + "quit\n");
-        return Run("--headless --script '" + script.string() + "' '" + picture.string() + "'");
-    }
-
-    std::string ShotStep(const std::string& name) const { return "idle\nshot " + Shot(name).string() + "\n"; }
-
-    fs::path pictures_;
-};
 
 const Box kView{0, kViewTop, 240, kViewTop + kViewHeight};
 

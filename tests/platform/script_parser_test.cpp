@@ -12,14 +12,15 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(ParseScript("# comment\n\ntap 10 20\nhold 5 6 400\ndrag 0 0 8 0\nkey Return\nkey a\n"
-                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nquit\r\n",
+                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nvgashot v.png\nquit\r\n",
                             steps, error))
         << error;
     std::vector<Kind> kinds;
     for (auto& s : steps) kinds.push_back(s.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PenDown, Kind::PenUp, Kind::PenDown, Kind::Wait, Kind::PenUp, Kind::PenDown,
                                         Kind::PenMove, Kind::PenMove, Kind::PenUp, Kind::Key, Kind::Key, Kind::Text,
-                                        Kind::Wait, Kind::Idle, Kind::Shot, Kind::Command, Kind::Quit}));
+                                        Kind::Wait, Kind::Idle, Kind::Shot, Kind::Command, Kind::ExternalShot,
+                                        Kind::Quit}));
     EXPECT_EQ(steps[0].x, 10);
     EXPECT_EQ(steps[0].y, 20);
     EXPECT_EQ(steps[3].ms, 400);
@@ -30,7 +31,8 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(steps[11].text, u"say \"hi\" é");
     EXPECT_EQ(steps[14].path, "out dir/a.png");
     EXPECT_EQ(steps[15].command, 17003);
-    EXPECT_EQ(steps[16].line, 13);
+    EXPECT_EQ(steps[16].path, "v.png");
+    EXPECT_EQ(steps[17].line, 14);
 }
 
 TEST(ScriptParser, ALongDragEndsWhereItShould)
