@@ -15,13 +15,15 @@ int MainFrame::QueryCommandState(UINT id)
 {
     const int viewState = view_.QueryCommandState(id);
     if (viewState != -1) return viewState;
+    const int playerState = player_.QueryCommandState(id);
+    if (playerState != -1) return playerState;
     if (!IsCommandBuilt(id)) return 0;
     return CommandRule(id);
 }
 
 bool MainFrame::IsCommandBuilt(UINT id) const
 {
-    return FindCommand(id) || view_.TakesCommand(id) ||
+    return FindCommand(id) || view_.TakesCommand(id) || player_.TakesCommand(id) ||
            InRange(id, recentFiles_.FirstCommandId(), recentFiles_.FirstCommandId() + kRecentFileCount - 1);
 }
 

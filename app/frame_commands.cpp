@@ -26,6 +26,7 @@ constexpr UINT ID_ROTATE_PLUS_90 = 17016;
 constexpr UINT ID_ROTATE_MINUS_90 = 17018;
 constexpr UINT ID_ALL_TO_PORTRAIT = 17040;
 constexpr UINT ID_ALL_TO_AUTO_LANDSCAPE = 17042;
+constexpr UINT kDelayedExitMs = 300;
 constexpr UINT ID_SAVE_ALBUM = 17024;
 constexpr float kZoomInStep = 1.15f;
 constexpr float kZoomOutStep = 0.85f;
@@ -96,6 +97,13 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM)
 {
     const UINT id = LOWORD(wParam);
     if (view_.PreFilterCommand(id)) return TRUE;
+    // While a clip plays, commands that cannot run now (deleting or moving entries, opening)
+    // are refused here too, whoever sends them: the frame loop is using the current entry.
+    if (IsPlaying() && QueryCommandState(id) == 0) return TRUE;
+    if (player_.TakesCommand(id)) {
+        player_.RunCommand(id);
+        return TRUE;
+    }
     // Navigation past either end only beeps.
     const int count = list_.Count(), current = list_.currentIndex;
     const bool atLast = count == 0 || current >= count - 1;
@@ -116,7 +124,16 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM)
     return TRUE;
 }
 
-void MainFrame::CommandExit(UINT) { DestroyWindow(window_); }
+void MainFrame::CommandExit(UINT)
+{
+    // Playback stops first; Exit comes again once it has.
+    if (IsPlaying()) {
+        player_.Stop();
+        SetTimer(window_, TIMER_DELAYED_EXIT, kDelayedExitMs, nullptr);
+        return;
+    }
+    DestroyWindow(window_);
+}
 
 void MainFrame::CommandHelp(UINT) { ShowHelp(window_, kHelpDocument, nullptr); }
 

@@ -52,6 +52,7 @@ void MainFrame::CommandOpen(UINT id)
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)
 {
+    player_.Leave();
     if (!add) view_.SetEntry(nullptr, false);
     // The list's array changes: nothing may decode into it meanwhile.
     loader_.Stop();
@@ -84,6 +85,7 @@ void MainFrame::OnOpenStoredFile()
 
 void MainFrame::OnNavigate(int code)
 {
+    player_.Leave();
     if (IsPlaying()) return;
     loader_.SetPriority(-1);
     bool reachedEnd = false;
@@ -115,6 +117,7 @@ void MainFrame::ShowEntry(int index)
     }
     if (entry->loadState == LOAD_DONE) {
         view_.SetEntry(entry, false);
+        player_.EntryShown();
         view_.Layout();
     } else {
         view_.ShowMessage(entry->loadState == LOAD_FAILED ? entry->loadError : IMGERR_NO_MEMORY, false);

@@ -15,7 +15,7 @@ constexpr const char16_t* kTemporaryLinkFile = u"\\My Documents\\temp.url";
 }  // namespace
 
 MainFrame::MainFrame(const std::u16string& commandLine, CodecRegistry& codecs)
-    : codecs_(codecs), loader_(list_, codecs), view_(codecs)
+    : codecs_(codecs), loader_(list_, codecs), view_(codecs), player_(view_, loader_, codecs)
 {
     LoadSettings(&settings_);
     ApplyLoaderOptions();
@@ -65,6 +65,15 @@ int MainFrame::OnCreate(CREATESTRUCT* createParameters)
     if (!view_.CreateView(instance_, client_, window_, ID_VIEW_PANE)) return -1;
     view_.SetLoader(&loader_);
     view_.SetBackgroundColour(settings_.bkgColor);
+    // The video position slider takes the bottom rows of the panes' area when it is shown.
+    player_.Create(instance_, window_, [this](bool shown) {
+        splitter_.SetSliderShown(shown);
+        splitter_.Layout();
+        RECT area{};
+        GetWindowRect(client_, &area);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    });
     CreateStrip();
     loader_.SetWindows(strip_, view_.GetHandle());
     ArrangePanes();
@@ -91,6 +100,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HOTKEY: OnHotKey(int(wParam)); return 0;
     case WM_LBUTTONDBLCLK: SendCommand(ID_FULL_SCREEN); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_HSCROLL: player_.OnSlider(LOWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     case WM_KILLFOCUS:
         if (ThumbnailStrip::IsExpanded()) LeaveExpandedStrip();
@@ -109,6 +119,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
 // The shutdown order: whatever runs stops, the pictures go, then the settings are saved.
 void MainFrame::OnDestroy()
 {
+    player_.Leave();
     loader_.Stop();
     view_.External().ReleaseAll();
     view_.SetEntry(nullptr, false);

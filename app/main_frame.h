@@ -19,6 +19,7 @@
 #include "framework/recent_files.h"
 #include "imaging/codec_registry.h"
 #include "platform/shell/menu_bar.h"
+#include "video/video_player.h"
 #include "view/picture_view.h"
 
 #include <span>
@@ -64,6 +65,7 @@ public:
     ImageList& List() { return list_; }
     ThumbnailLoader& Loader() { return loader_; }
     PictureView& View() { return view_; }
+    VideoPlayer& Player() { return player_; }
 
 private:
     // A row of the command table: the ids it covers and what runs them.
@@ -135,7 +137,7 @@ private:
     // What the parts not built yet will answer: nothing running, no clip.
     bool SlideShowRunning() const { return false; }
     bool IsPlayerClip() const { return false; }
-    bool IsDirectDisplayClip() const { return false; }
+    bool IsDirectDisplayClip() const { return player_.IsDirectDisplayClip(); }
     bool IsPlaying() const { return view_.PlayState() != 0; }
     bool StripShown() const { return strip_.GetHandle() && IsWindowVisible(strip_); }
 
@@ -145,6 +147,7 @@ private:
     Splitter splitter_;
     PictureView view_;
     ThumbnailStrip strip_{loader_};
+    VideoPlayer player_;
     bool fullScreen_ = false;
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;

@@ -11,6 +11,7 @@
 #include "imaging/plugin_loader.h"
 #include "platform/window/main_window.h"
 #include "platform/window/window.h"
+#include "video/media_readers.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int RunProgram(HINSTANCE instance, const std::u16string& commandLine)
     ImageList_Add(toolBarImages, disabled, nullptr);
     DeleteObject(disabled);
     SetToolBarImageList(toolBarImages);
+    RegisterMediaReaders();
     {
         CodecRegistry codecs;
         LoadPlugins(codecs);  // unloaded with the registry, after the frame has let go of its images

@@ -517,6 +517,15 @@ int OutputClose(AudioDecoder* engine)
     return engine->outputModule->close(engine->output);
 }
 
+int OutputStatus(AudioDecoder* engine, AudioOutputStatus* status, uint32_t flags)
+{
+    if (!engine->outputOpen)
+        return InternalError(engine, "output not open");
+    if (!status)
+        return AUDIO_ERR_INVALID_PARAMETER;
+    return engine->outputModule->status ? engine->outputModule->status(engine->output, status, flags) : AUDIO_OK;
+}
+
 int OutputMessage(AudioDecoder* engine, int message, void* parameter)
 {
     if (!engine->outputModule)

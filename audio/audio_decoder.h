@@ -45,6 +45,8 @@ int OutputOpen(AudioDecoder* engine);
 int OutputControl(AudioDecoder* engine, uint32_t flags);   // e.g. OUTPUT_DRAIN
 int OutputPause(AudioDecoder* engine, bool pause);
 int OutputClose(AudioDecoder* engine);
+// Asks the open output for its status (OUTPUT_STATUS_* flags).
+int OutputStatus(AudioDecoder* engine, AudioOutputStatus* status, uint32_t flags);
 // Passes a module-specific message to the output instance (WAVE_OUTPUT_INTERRUPT, ...).
 int OutputMessage(AudioDecoder* engine, int message, void* parameter);
 

@@ -81,11 +81,13 @@ enum {
 };
 
 // Status flags of an output's status operation.
-enum { OUTPUT_STATUS_VOLUME = 0x10, OUTPUT_STATUS_BALANCE = 0x20 };
+enum { OUTPUT_STATUS_VOLUME = 0x10, OUTPUT_STATUS_BALANCE = 0x20, OUTPUT_STATUS_POSITION = 0x40 };
 
 struct AudioOutputStatus {
     int volume = 0;    // percent of the louder channel
     int balance = 0;   // 0..100
+    int64_t playedMs = 0;  // heard since the device was opened or reset
+    int64_t delayMs = 0;   // written but not heard yet: how far the output lags the engine
 };
 
 struct AudioOutputModule {

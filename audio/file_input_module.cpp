@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/audio_result.h"
+#include "platform/fs/mount_table.h"
 
 namespace {
 
@@ -80,7 +82,9 @@ int Open(void* instance)
 {
     auto* input = static_cast<FileInput*>(instance);
     Close(instance);
-    input->file = std::fopen(input->path.c_str(), "rb");
+    // The name is the program's: a device path is found through the device's mount table.
+    const std::optional<std::string> host = HostPathOfFile(std::string_view(input->path));
+    input->file = host ? std::fopen(host->c_str(), "rb") : nullptr;
     if (!input->file)
         return AUDIO_ERR_OPEN_FAILED;
     input->size = 0;

@@ -20,8 +20,9 @@ constexpr auto kStopWait = std::chrono::milliseconds(2000);
 
 }  // namespace
 
-// Shared by the caller and the worker; whichever lets go last closes the output and input and
-// deletes the engine, so the engine is never freed while the worker may still use it.
+// Shared by the caller and the worker. Normally the caller tears it down after the worker has
+// ended; only a worker that does not end within Stop's bound keeps it and tears it down itself
+// when it ends, so the engine is never freed while the worker may still use it.
 struct Mp3Playback::Session {
     AudioDecoder* engine = nullptr;
     bool repeat = false;
@@ -83,8 +84,10 @@ void PlayLoop(Session& s)
         }
         if (!s.repeat) {
             // The clip counts as played only once the device has sounded its last buffer, so a
-            // caller that stops it then does not cut off the end.
+            // caller that stops it then does not cut off the end. The device is given back at
+            // once: other sounds must not wait for the caller to notice.
             OutputControl(s.engine, OUTPUT_DRAIN);
+            OutputClose(s.engine);
             PlaySound(nullptr, nullptr, 0);
             s.playing = 0;
             return;
@@ -139,7 +142,7 @@ int Mp3Playback::Start(const std::string& path, const Options& options)
         return result;   // the session's teardown releases what was opened
     session->playing = 1;
     session->looping = 1;
-    std::thread(Worker, session).detach();
+    worker_ = std::thread(Worker, session);
     session_ = std::move(session);
     return AUDIO_OK;
 }
@@ -152,11 +155,19 @@ void Mp3Playback::Stop()
     PlaySound(nullptr, nullptr, 0);
     session->playing = 0;
     session->stop = 1;
-    // A worker waiting for the device to give a buffer back gets it at once.
+    // The device drops what it holds first, so a worker waiting for a buffer gets it at once.
     OutputMessage(session->engine, WAVE_OUTPUT_INTERRUPT, nullptr);
-    std::unique_lock lock(session->doneLock);
-    session->doneSignal.wait_for(lock, kStopWait, [&] { return session->done; });
-    // Ended or not, this side lets go here; a late worker releases the engine when it ends.
+    bool ended = false;
+    {
+        std::unique_lock lock(session->doneLock);
+        ended = session->doneSignal.wait_for(lock, kStopWait, [&] { return session->done; });
+    }
+    if (ended) {
+        worker_.join();
+        session.reset();  // the engine goes here, after the worker
+    } else {
+        worker_.detach();  // the worker still holds the session and releases it when it ends
+    }
 }
 
 void Mp3Playback::SetPaused(bool paused)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "audio/audio_module.h"
 
@@ -25,8 +26,9 @@ public:
     // Builds and opens the engine for the file and starts the worker. Any failure abandons the
     // start and returns the engine's result code (the file: -500, the device: -509/-511/-512).
     int Start(const std::string& path, const Options& options);
-    // Stops system sounds and the worker, waiting at most 2000 ms; a worker that does not end
-    // in time is left to finish alone and releases the engine itself.
+    // Stops system sounds and the worker, waiting at most 2000 ms. When it returns the worker
+    // has ended and the engine is gone; only a worker that does not end in time is left to
+    // finish alone and release the engine itself.
     void Stop();
     void SetPaused(bool paused);
     // True from Start until Stop, or until the file ended without repetition.
@@ -36,4 +38,5 @@ public:
 
 private:
     std::shared_ptr<Session> session_;
+    std::thread worker_;
 };

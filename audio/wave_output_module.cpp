@@ -55,6 +55,7 @@ struct WaveOutput {
     WaveBuffer buffers[kMaxBuffers];
     int ringLength = 0;
     int current = 0;
+    uint64_t written = 0;      // bytes taken from the engine since the device opened or was reset
     int rate = 0;
     int channels = 0;
     DWORD volume = 0xFFFFFFFF;  // left in the low 16 bits, right in the high 16 bits
@@ -193,6 +194,7 @@ int Write(void* instance, const void* samples, int bytes)
     auto* output = static_cast<WaveOutput*>(instance);
     if (!output->handle || bytes < 0)
         return -1;
+    output->written += uint64_t(bytes);
     const char* data = static_cast<const char*>(samples);
     while (bytes > kBufferBytes - output->buffers[output->current].fill) {
         const int topUp = kBufferBytes - output->buffers[output->current].fill;
@@ -230,6 +232,7 @@ void ResetDevice(WaveOutput* output)
 {
     if (output->handle)
         waveOutReset(output->handle);
+    output->written = 0;
     for (WaveBuffer& buffer : output->buffers) {
         buffer.fill = 0;
         buffer.queued = false;
@@ -257,6 +260,7 @@ int CloseDevice(WaveOutput* output)
     output->handle = nullptr;
     output->rate = output->channels = 0;
     output->current = 0;
+    output->written = 0;
     output->paused = false;
     for (WaveBuffer& buffer : output->buffers) {
         buffer.fill = 0;
@@ -303,6 +307,7 @@ int OpenFormat(WaveOutput* output, int rate, int channels)
         output->rate = rate;
         output->channels = channels;
         output->current = 0;
+        output->written = 0;
         output->interruptHandle = output->handle;
         ReadVolume(output);
         return AUDIO_OK;
@@ -402,6 +407,26 @@ uint32_t Capabilities(void* instance)
     return static_cast<WaveOutput*>(instance)->capabilities;
 }
 
+// The device's played position against what the engine wrote: the delay is what still sits in
+// the ring and the device's own buffers.
+int Position(WaveOutput* output, AudioOutputStatus* status)
+{
+    status->playedMs = status->delayMs = 0;
+    if (!output->handle)
+        return AUDIO_OK;
+    MMTIME time{};
+    time.wType = TIME_BYTES;
+    if (waveOutGetPosition(output->handle, &time, sizeof time) != MMSYSERR_NOERROR)
+        return AUDIO_ERR_INTERNAL;
+    const uint64_t bytesPerSecond = uint64_t(output->rate) * output->channels * 2;
+    // The device counts in 32 bits: the delay is the difference modulo 2^32.
+    const uint64_t played = time.u.cb;
+    const uint64_t behind = uint32_t(uint32_t(output->written) - time.u.cb);
+    status->playedMs = int64_t(played * 1000 / bytesPerSecond);
+    status->delayMs = int64_t(behind * 1000 / bytesPerSecond);
+    return AUDIO_OK;
+}
+
 int Status(void* instance, AudioOutputStatus* status, uint32_t flags)
 {
     auto* output = static_cast<WaveOutput*>(instance);
@@ -411,6 +436,8 @@ int Status(void* instance, AudioOutputStatus* status, uint32_t flags)
     }
     if (flags & OUTPUT_STATUS_BALANCE)
         status->balance = int(output->balance * 100 + 0.5);
+    if (flags & OUTPUT_STATUS_POSITION)
+        return Position(output, status);
     return AUDIO_OK;
 }
 

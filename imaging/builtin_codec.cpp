@@ -39,6 +39,14 @@ const BuiltinFormat kBuiltinFormats[] = {
     {{u"URL Link", u"url", u"url\0", 0}, nullptr},
 };
 constexpr int kBuiltinRowCount = int(sizeof kBuiltinFormats / sizeof kBuiltinFormats[0]);
+static_assert(FORMAT_ROW_AVI == 8 && FORMAT_ROW_QUICKTIME == 9 && FORMAT_ROW_MP3 == 12);
+
+// Readers of the media rows, which live in the layers above this one and are handed in at start.
+std::array<ReaderFactory, kBuiltinRowCount>& MediaReaders()
+{
+    static std::array<ReaderFactory, kBuiltinRowCount> readers{};
+    return readers;
+}
 
 // The rows as the registry sees them, ended by a row with a null extension list.
 const FormatRow* Rows()
@@ -72,10 +80,9 @@ int32_t BuiltinLoadFrame(ImageFile* file, DibImage* image, int32_t index, void*,
 {
     if (!file || !image) return IMGERR_OK;
     FrameSource* source = image->frameSource;
-    if (!source || !source->HasDecoder() || source->frameCount <= 1 || index >= source->frameCount)
-        return IMGERR_OK;
+    if (!source || !source->HasDecoder() || source->frameCount <= 1) return IMGERR_OK;
     ClearAbort();
-    return source->DecodeFrame(*file, *image, std::max(index, 0));
+    return source->RenderStill(*file, *image, index);
 }
 
 void BuiltinDeleteImage(DibImage* image, CodecEntry*)
@@ -107,6 +114,13 @@ CodecEntry* BuiltinCodecEntry()
 
 ImageReader* CreateBuiltinReader(int row)
 {
-    if (row < 0 || row >= kBuiltinRowCount || !kBuiltinFormats[row].createReader) return nullptr;
-    return kBuiltinFormats[row].createReader();
+    if (row < 0 || row >= kBuiltinRowCount) return nullptr;
+    const ReaderFactory factory = kBuiltinFormats[row].createReader ? kBuiltinFormats[row].createReader
+                                                                    : MediaReaders()[size_t(row)];
+    return factory ? factory() : nullptr;
+}
+
+void SetMediaReader(int row, ImageReader* (*factory)())
+{
+    if (row >= 0 && row < kBuiltinRowCount && !kBuiltinFormats[row].createReader) MediaReaders()[size_t(row)] = factory;
 }

@@ -11,5 +11,14 @@ const FormatRow* BuiltinFormatRows();
 // The built-in entry (one per process; its functions carry no per-registry state).
 CodecEntry* BuiltinCodecEntry();
 
+// Rows of the media formats, whose readers come from the video and sound layers.
+constexpr int FORMAT_ROW_AVI = 8;
+constexpr int FORMAT_ROW_QUICKTIME = 9;
+constexpr int FORMAT_ROW_MP3 = 12;
+
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).
 ImageReader* CreateBuiltinReader(int row);
+
+// Gives a media row its reader (once, at start-up, before any load); rows with a built-in
+// reader keep it.
+void SetMediaReader(int row, ImageReader* (*factory)());

@@ -150,7 +150,10 @@ bool CreateDib(DibImage& image, int bitsPerPixel, int width, int height, const R
 
 void ReleaseImage(DibImage& image)
 {
-    delete image.frameSource;
+    if (FrameSource* source = image.frameSource) {
+        source->Detach();
+        source->Release();  // a player still using it keeps it until it lets go
+    }
     CodecFree(image.header);
     CodecDeleteBitmap(image.bitmap);
     ResetImage(image);

@@ -1,16 +1,21 @@
 #include "net/clip_stream.h"
 
+#include "platform/fs/mount_table.h"
+
+#include <optional>
+
 bool ClipStream::OpenFile(const std::string& path)
 {
     Close();
     kind_ = KIND_LOCAL_FILE;
-    file_ = std::fopen(path.c_str(), "rb");
+    const std::optional<std::string> host = HostPathOfFile(std::string_view(path));
+    file_ = host ? std::fopen(host->c_str(), "rb") : nullptr;
     if (!file_ || fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0 || fseeko(file_, 0, SEEK_SET) != 0) {
         error_ = true;
         size_ = 0;
         return false;
     }
-    path_ = path;
+    path_ = *host;
     return true;
 }
 

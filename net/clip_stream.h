@@ -18,7 +18,9 @@ public:
     ClipStream& operator=(const ClipStream&) = delete;
     ~ClipStream() { Close(); }
 
-    // Opens a local file for reading; false (and the error flag) when it cannot be opened.
+    // Opens a local file for reading: a device path (from a backslash) through the device's
+    // mount table, any other UTF-8 path as a host path. False (and the error flag) when it
+    // cannot be opened.
     bool OpenFile(const std::string& path);
     void Close();
 

@@ -58,3 +58,8 @@ constexpr UINT IDS_NO_RECENT_FILE = 485;
 
 // The command id of the "no recent file" placeholder item.
 constexpr UINT ID_NO_RECENT_FILE = 24;
+
+// Strings of Save Single Frame.
+constexpr UINT IDS_SAVE_FRAME_TITLE = 21370;
+constexpr UINT IDS_SAVE_FRAME_DEPTH = 21371;
+constexpr UINT IDS_SAVE_FRAME_FAILED = 21372;

@@ -93,6 +93,10 @@ const std::vector<StringResource>& ProgramStrings()
         {21348, u"Zoom In"},
         {21349, u"Show/Hide Thumbnails"},
         {21350, u"Assign Sound"},
+        // Saving the shown frame.
+        {21370, u"Save Single Frame..."},
+        {21371, u"Save supports 1, 8 or 24 bits per pixel images only"},
+        {21372, u"Error saving single frame"},
     };
     return strings;
 }

@@ -13,8 +13,11 @@ constexpr int CLIP_OK = IMGERR_OK;
 constexpr int CLIP_OUT_OF_MEMORY = IMGERR_NO_MEMORY;
 constexpr int CLIP_CANNOT_READ = IMGERR_CORRUPT;
 
+// A frame that decodes without the frames before it.
+constexpr uint32_t kKeyFrameFlag = 0x10;
+
 struct VideoFrameEntry {
-    uint32_t flags = 0;   // AVI index flags (0x10 = key frame)
+    uint32_t flags = 0;   // AVI index flags (kKeyFrameFlag; QuickTime sets it from its sync table)
     int64_t offset = 0;   // where the frame's bytes start in the file
     uint32_t size = 0;    // its length in bytes
     int64_t time_us = 0;  // QuickTime: when it is due, from the time-to-sample table

@@ -1,6 +1,7 @@
 #include "video/clip_reader.h"
 
 #include "video/avi_parser.h"
+#include "video/codec_code.h"
 #include "video/quicktime_parser.h"
 
 #include <algorithm>
@@ -86,6 +87,17 @@ bool ClipReader::DecodeFrame(uint32_t index, uint8_t* out, bool bgr24)
     if (!stream_.ReadAt(frame.offset, read_buffer_.data(), frame.size))
         return false;
     return decoder_.Decode(read_buffer_.data(), frame.size, out, bgr24);
+}
+
+bool ClipReader::IsKeyFrame(uint32_t index) const
+{
+    if (index >= clip_.FrameCount())
+        return false;
+    // Apple Video frames skip the blocks that did not change, yet encoders (ffmpeg's among them)
+    // leave out the sync table, which marks every frame a key frame: only the first is whole.
+    if (decoder_.ActiveCode() == CODE_APPLE_VIDEO)
+        return index == 0;
+    return index == 0 || decoder_.IntraOnly() || (clip_.frames[index].flags & kKeyFrameFlag) != 0;
 }
 
 bool ClipReader::RenderStill(std::vector<uint8_t>& bgr)

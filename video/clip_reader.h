@@ -42,6 +42,13 @@ public:
     // Frame 0 as 24-bit blue-green-red, bottom row first, rows of 3 x width bytes.
     bool RenderStill(std::vector<uint8_t>& bgr);
 
+    // Whether frame `index` decodes without the ones before it.
+    bool IsKeyFrame(uint32_t index) const;
+    // False when another clip took the decoder meanwhile (see FrameDecoder::Intact).
+    bool DecoderIntact() const { return decoder_.Intact(); }
+    // The stream the clip is read through (its sound is read through it too).
+    ClipStream& Stream() { return stream_; }
+
 private:
     ClipStream stream_;
     ClipDescription clip_;

@@ -33,3 +33,18 @@ constexpr uint32_t CODE_MJPG = CodecCode("MJPG");
 constexpr uint32_t CODE_SVQ1 = CodecCode("SVQ1");
 constexpr uint32_t CODE_H263 = CodecCode("H263");
 constexpr uint32_t CODE_MP4V = CodecCode("MP4V");
+
+// The names today's encoders give the same codecs: MPEG-4 Part 2 and Microsoft Video 1 go by
+// several codes in ordinary AVI files. `code` is upper-cased already.
+inline uint32_t CanonicalCode(uint32_t code)
+{
+    switch (code) {
+    case CodecCode("XVID"):
+    case CodecCode("DIVX"):
+    case CodecCode("DX50"):
+    case CodecCode("FMP4"): return CODE_MP4V;
+    case CodecCode("MSVC"):
+    case CodecCode("WHAM"): return CODE_MS_VIDEO1;
+    default: return code;
+    }
+}

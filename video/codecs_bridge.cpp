@@ -2,8 +2,17 @@
 
 #include "video/pixel_formats.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
+
+namespace {
+
+// The library holds one decoder for the whole process: each load opens a new one in place of
+// whatever decoder an earlier bridge had.
+std::atomic<uint64_t> g_loads{0};
+
+}  // namespace
 
 bool CodecsBridge::Load(uint32_t code, int& width, int& height)
 {
@@ -15,6 +24,7 @@ bool CodecsBridge::Load(uint32_t code, int& width, int& height)
     init_ = GetProcAs<CodecsInitFn>(library_, "init");
     decode_ = GetProcAs<CodecsDecodeFn>(library_, "decode");
     finish_ = GetProcAs<CodecsFinishFn>(library_, "finish");
+    generation_ = ++g_loads;
     if (!init_ || !decode_ || !finish_ || init_(int32_t(code), width, height) != CODECS_OK) {
         finish_ = nullptr;  // nothing is open that would need it
         Unload();
@@ -42,9 +52,12 @@ bool CodecsBridge::Decode(const uint8_t* data, size_t size, uint8_t* out, int wi
     return true;
 }
 
+bool CodecsBridge::OwnsDecoder() const { return IsLoaded() && generation_ == g_loads.load(); }
+
 void CodecsBridge::Unload()
 {
-    if (finish_)
+    // A decoder another bridge has replaced is not ours to finish.
+    if (finish_ && OwnsDecoder())
         finish_();
     init_ = nullptr;
     decode_ = nullptr;

@@ -24,10 +24,13 @@ public:
     bool Decode(const uint8_t* data, size_t size, uint8_t* out, int width, int height, bool bgr24);
 
     void Unload();
+    // False once another bridge has loaded the library since: its one decoder is no longer ours.
+    bool OwnsDecoder() const;
     bool IsLoaded() const { return library_ != nullptr; }
 
 private:
     HMODULE library_ = nullptr;
+    uint64_t generation_ = 0;  // which load of the library opened our decoder
     CodecsInitFn init_ = nullptr;
     CodecsDecodeFn decode_ = nullptr;
     CodecsFinishFn finish_ = nullptr;

@@ -16,7 +16,7 @@ bool FrameDecoder::Prepare(const uint8_t code_bytes[4], int& width, int& height,
     Release();
     if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
         return false;
-    uint32_t code = UpperCaseCode(code_bytes);
+    uint32_t code = CanonicalCode(UpperCaseCode(code_bytes));
     if (code == CODE_SVQ1 || code == CODE_H263 || code == CODE_MP4V) {
         if (!codecs_.Load(code, width, height))
             return false;
@@ -39,6 +39,11 @@ bool FrameDecoder::Prepare(const uint8_t code_bytes[4], int& width, int& height,
             palette565_[i] = Palette32To565(palette32[i]);
     prepared_ = true;
     return true;
+}
+
+bool FrameDecoder::IntraOnly() const
+{
+    return code_ == CODE_UNCOMPRESSED || code_ == CODE_RAW || code_ == CODE_MJPG;
 }
 
 bool FrameDecoder::AllocateWorkFrame(size_t pixels)

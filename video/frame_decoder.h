@@ -40,6 +40,11 @@ public:
     void SetTopDownRows(bool top_down) { top_down_ = top_down; }
 
     uint32_t ActiveCode() const { return code_; }
+    // False when the clip's decoder was taken by another clip since Prepare (the `codecs`
+    // library holds one decoder for the process); Prepare again before decoding.
+    bool Intact() const { return !prepared_ || !codecs_.IsLoaded() || codecs_.OwnsDecoder(); }
+    // Codecs whose every frame decodes without the frames before it.
+    bool IntraOnly() const;
     bool IsPrepared() const { return prepared_; }
     size_t OutputBytes(bool bgr24) const { return size_t(width_) * height_ * (bgr24 ? 3 : 2); }
 

@@ -60,6 +60,16 @@ bool IndexVideo(quicktime_t* file, ClipDescription& clip, int64_t file_size)
     return !clip.frames.empty();
 }
 
+// Key frames carry the AVI index's key-frame flag; a track without a sync table has only key
+// frames.
+void MarkKeyFrames(quicktime_t* file, ClipDescription& clip)
+{
+    const bool table = quicktime_has_keyframes(file, kTrack) != 0;
+    for (size_t i = 0; i < clip.frames.size(); ++i)
+        if (!table || quicktime_get_keyframe_before(file, long(i), kTrack) == long(i))
+            clip.frames[i].flags |= kKeyFrameFlag;
+}
+
 void ReadSoundFormat(quicktime_t* file, ClipDescription& clip)
 {
     if (quicktime_audio_tracks(file) <= 0)
@@ -67,10 +77,13 @@ void ReadSoundFormat(quicktime_t* file, ClipDescription& clip)
     uint8_t code[4];
     if (!CodeOf(quicktime_audio_compressor(file, kTrack), code))
         return;
+    std::memcpy(&clip.sound.code, code, 4);  // kept for the note a silent clip gives
     const uint32_t value = UpperCaseCode(code);
-    if (value != CodecCode("RAW ") && value != CodecCode("IMA4"))
-        return;  // other sound is not played: the clip plays silent
-    std::memcpy(&clip.sound.code, code, 4);
+    // Uncompressed sound in either byte order and IMA ADPCM; other sound is not played and
+    // the clip plays silent.
+    if (value != CodecCode("RAW ") && value != CodecCode("TWOS") && value != CodecCode("SOWT") &&
+        value != CodecCode("IMA4"))
+        return;
     clip.sound.channels = uint16_t(quicktime_track_channels(file, kTrack));
     clip.sound.samples_per_second = uint32_t(quicktime_sample_rate(file, kTrack));
     clip.sound.bits_per_sample = uint16_t(quicktime_audio_bits(file, kTrack));
@@ -126,6 +139,7 @@ int ParseQuickTime(ClipStream& in, ClipDescription& clip)
         clip = ClipDescription{};
         return CLIP_OUT_OF_MEMORY;
     }
+    MarkKeyFrames(qt, clip);
     ReadSoundFormat(qt, clip);
     return CLIP_OK;
 }

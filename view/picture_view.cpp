@@ -7,6 +7,7 @@
 #include "album/thumbnail_loader.h"
 #include "app/private_messages.h"
 #include "imaging/codec_registry.h"
+#include "imaging/frame_source.h"
 #include "imaging/image_error.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
@@ -97,7 +98,7 @@ void PictureView::SwitchMenuBar()
     UINT bar = MENUBAR_IMAGE;
     if (HasImage()) {
         const DibImage& image = entry_->image->image;
-        if (image.frameSource) {
+        if (image.frameSource && image.frameSource->frameCount > 1) {
             bar = MENUBAR_VIDEO;
         } else if (image.frameLoader && image.frameCount >= 2) {
             bar = MENUBAR_VIDEO;

@@ -61,8 +61,9 @@ public:
     ExternalOutput& External() { return external_; }
     // An entry with a decoded picture is shown.
     bool HasImage() const;
-    // 0 stopped, 1 playing, -1 and -2 stopping.
+    // 0 stopped, 1 playing, -1 and -2 stopping. The video player keeps it.
     int PlayState() const { return playState_; }
+    void SetPlayState(int state) { playState_ = state; }
     int32_t MessageCode() const { return messageCode_; }
     const RECT& Destination() const { return destination_; }
     const RECT& Source() const { return source_; }

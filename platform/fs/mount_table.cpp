@@ -278,6 +278,13 @@ std::optional<std::string> DevicePathToHost(std::u16string_view devicePath)
     return location->hostPath;
 }
 
+std::optional<std::string> HostPathOfFile(std::string_view utf8Path)
+{
+    if (utf8Path.empty() || utf8Path.front() != '\\')
+        return std::string(utf8Path);
+    return DevicePathToHost(Utf8ToWide(utf8Path));
+}
+
 std::u16string HostPathToDevicePath(const std::string& hostPath)
 {
     std::error_code error;

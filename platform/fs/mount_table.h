@@ -42,6 +42,9 @@ const std::string& DeviceRootHostPath();
 // do not exist yet keep the spelling given (so files can be created). Empty for a refused path.
 std::optional<HostLocation> ResolveDevicePath(std::u16string_view devicePath);
 std::optional<std::string> DevicePathToHost(std::u16string_view devicePath);
+// A file the program opens by name: a device path (from a backslash) through the mount table,
+// any other path (the tool's and the tests' arguments) as the host path it already is.
+std::optional<std::string> HostPathOfFile(std::string_view utf8Path);
 // The names of the mounts whose top folder lies directly in `folder` ("Storage Card" in "\").
 std::vector<std::u16string> MountNamesIn(std::u16string_view folder);
 

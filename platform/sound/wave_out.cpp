@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -14,9 +15,13 @@ constexpr UINT kDeviceCount = 1;
 constexpr uint32_t kMinimumRate = 4000;
 constexpr uint32_t kMaximumRate = 192000;
 
+// Handles are numbers that are never used twice, so a handle kept by another thread after a
+// close can never reach a stream opened later; a call holds its stream for as long as it runs,
+// so a close on one thread never frees a stream another thread is inside.
 struct WaveDevice {
     std::mutex lock;
-    std::set<WaveOutStream*> streams;  // at most one: the device has a single client
+    std::map<uintptr_t, std::shared_ptr<WaveOutStream>> streams;  // at most one: a single client
+    uintptr_t lastHandle = 0;
     std::atomic<DWORD> volume{0xFFFFFFFF};
 };
 
@@ -27,11 +32,11 @@ WaveDevice& Device()
     return *device;
 }
 
-WaveOutStream* Find(HWAVEOUT handle)
+std::shared_ptr<WaveOutStream> Find(HWAVEOUT handle)
 {
-    auto* stream = reinterpret_cast<WaveOutStream*>(handle);
     std::lock_guard lock(Device().lock);
-    return Device().streams.count(stream) ? stream : nullptr;
+    const auto found = Device().streams.find(reinterpret_cast<uintptr_t>(handle));
+    return found == Device().streams.end() ? nullptr : found->second;
 }
 
 bool ReadFormat(const WAVEFORMATEX* format, PcmFormat* pcm)
@@ -103,26 +108,28 @@ MMRESULT waveOutOpen(HWAVEOUT* handle, UINT deviceId, const WAVEFORMATEX* format
     if (!sink)
         return MMSYSERR_NODRIVER;
     auto* function = callbackType == CALLBACK_FUNCTION ? reinterpret_cast<WaveOutCallback>(callback) : nullptr;
-    auto* stream = new WaveOutStream(pcm, std::move(sink), function, instance);
-    device.streams.insert(stream);
-    *handle = stream->Handle();
+    const HWAVEOUT opened = reinterpret_cast<HWAVEOUT>(++device.lastHandle);
+    auto stream = std::make_shared<WaveOutStream>(pcm, std::move(sink), function, instance, opened);
+    device.streams.emplace(device.lastHandle, stream);
+    *handle = opened;
     stream->Notify(WOM_OPEN, 0);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT waveOutClose(HWAVEOUT handle)
 {
-    WaveOutStream* stream = Find(handle);
+    std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     if (stream->HasQueuedBuffers())
         return WAVERR_STILLPLAYING;
     {
         std::lock_guard lock(Device().lock);
-        Device().streams.erase(stream);
+        if (!Device().streams.erase(reinterpret_cast<uintptr_t>(handle)))
+            return MMSYSERR_INVALHANDLE;  // closed meanwhile by another thread
     }
     stream->Notify(WOM_CLOSE, 0);
-    delete stream;
+    // The stream ends here, or when a call still running on another thread lets go of it.
     return MMSYSERR_NOERROR;
 }
 
@@ -152,7 +159,7 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT headerSiz
 
 MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT headerSize)
 {
-    WaveOutStream* stream = Find(handle);
+    const std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     if (!header || headerSize < sizeof(WAVEHDR))
@@ -162,7 +169,7 @@ MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT headerSize)
 
 MMRESULT waveOutPause(HWAVEOUT handle)
 {
-    WaveOutStream* stream = Find(handle);
+    const std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     stream->Pause();
@@ -171,7 +178,7 @@ MMRESULT waveOutPause(HWAVEOUT handle)
 
 MMRESULT waveOutRestart(HWAVEOUT handle)
 {
-    WaveOutStream* stream = Find(handle);
+    const std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     stream->Restart();
@@ -180,7 +187,7 @@ MMRESULT waveOutRestart(HWAVEOUT handle)
 
 MMRESULT waveOutReset(HWAVEOUT handle)
 {
-    WaveOutStream* stream = Find(handle);
+    const std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     stream->Reset();
@@ -189,7 +196,7 @@ MMRESULT waveOutReset(HWAVEOUT handle)
 
 MMRESULT waveOutGetPosition(HWAVEOUT handle, MMTIME* time, UINT timeSize)
 {
-    WaveOutStream* stream = Find(handle);
+    const std::shared_ptr<WaveOutStream> stream = Find(handle);
     if (!stream)
         return MMSYSERR_INVALHANDLE;
     if (!time || timeSize < sizeof(MMTIME))

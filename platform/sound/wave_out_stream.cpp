@@ -36,8 +36,8 @@ void ApplyWaveVolume(uint8_t* data, size_t size, const PcmFormat& format, DWORD 
 }
 
 WaveOutStream::WaveOutStream(const PcmFormat& format, std::unique_ptr<SoundSink> sink, WaveOutCallback callback,
-                             DWORD_PTR instance)
-    : format_(format), sink_(std::move(sink)), callback_(callback), instance_(instance)
+                             DWORD_PTR instance, HWAVEOUT handle)
+    : format_(format), sink_(std::move(sink)), callback_(callback), instance_(instance), handle_(handle)
 {
     uint32_t frame = format.BytesPerFrame();
     chunkBytes_ = std::max<size_t>(frame, format.BytesPerSecond() / (1000 / kSliceMilliseconds) / frame * frame);

@@ -14,10 +14,10 @@
 class WaveOutStream {
 public:
     WaveOutStream(const PcmFormat& format, std::unique_ptr<SoundSink> sink, WaveOutCallback callback,
-                  DWORD_PTR instance);
+                  DWORD_PTR instance, HWAVEOUT handle);
     ~WaveOutStream();  // stops the thread; call only with no buffer queued
 
-    HWAVEOUT Handle() { return reinterpret_cast<HWAVEOUT>(this); }
+    HWAVEOUT Handle() const { return handle_; }
     MMRESULT Write(WAVEHDR* header);
     bool HasQueuedBuffers();
     void Pause();
@@ -36,6 +36,7 @@ private:
     const std::unique_ptr<SoundSink> sink_;
     const WaveOutCallback callback_;
     const DWORD_PTR instance_;
+    const HWAVEOUT handle_;
     size_t chunkBytes_;
 
     std::mutex mutex_;             // guards the queue, the flags below and every header access

@@ -4,6 +4,7 @@
 
 #include "platform/display/display_backend.h"
 #include "platform/display/screen.h"
+#include "platform/system/kernel_object.h"
 
 #include <algorithm>
 #include <atomic>
@@ -124,6 +125,20 @@ int MillisecondsUntilNextTimer(MessageQueue& q)
 
 POINT g_cursor{0, 0};
 
+// Sleeps until something arrives for the queue or `timeoutMs` passes (-1: no limit). The
+// display thread serves the display's events (and the script) meanwhile.
+void WaitForInput(MessageQueue& q, int timeoutMs)
+{
+    if (q.isDisplay) {
+        WaitDisplayEvents(timeoutMs);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(q.lock);
+    if (!q.posted.empty() || !q.sent.empty() || q.quit) return;
+    if (timeoutMs < 0) q.wake.wait(lock);
+    else q.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+}
+
 bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
 {
     MessageQueue& q = CurrentQueue();
@@ -167,15 +182,7 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
         }
         if (q.isDisplay) PresentScreen();
         if (!wait) return false;
-        const int timeout = MillisecondsUntilNextTimer(q);
-        if (q.isDisplay) {
-            WaitDisplayEvents(timeout);
-            continue;
-        }
-        std::unique_lock<std::mutex> lock(q.lock);
-        if (!q.posted.empty() || !q.sent.empty() || q.quit) continue;
-        if (timeout < 0) q.wake.wait(lock);
-        else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
+        WaitForInput(q, MillisecondsUntilNextTimer(q));
     }
 }
 
@@ -331,6 +338,26 @@ BOOL WaitMessage()
         else q.wake.wait_for(lock, std::chrono::milliseconds(timeout));
     }
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutMs, DWORD)
+{
+    if (count != 0) return WAIT_FAILED;
+    MessageQueue& q = CurrentQueue();
+    const bool forever = timeoutMs == INFINITE;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (;;) {
+        MSG msg;
+        if (Fetch(&msg, nullptr, 0, 0, false, false)) return WAIT_OBJECT_0;
+        const Clock::time_point now = Clock::now();
+        if (!forever && now >= deadline) return WAIT_TIMEOUT;
+        int timeout = MillisecondsUntilNextTimer(q);
+        if (!forever) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        WaitForInput(q, timeout);
+    }
 }
 
 DWORD GetMessagePos()

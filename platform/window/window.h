@@ -394,6 +394,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
+// Waits until a message or input is waiting in this thread's queue (WAIT_OBJECT_0 + count) or
+// `timeoutMs` passed (WAIT_TIMEOUT; INFINITE waits for ever). Scripted input and desktop events
+// keep running meanwhile. Only a wait on the queue alone (count 0) is offered.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask);
 DWORD GetMessagePos();  // screen point of the last message retrieved, MAKELPARAM(x, y)
 LONG GetMessageTime();
 BOOL InSendMessage();

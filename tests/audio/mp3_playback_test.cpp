@@ -147,4 +147,40 @@ TEST_F(Mp3PlaybackTest, RandomBytesDoNotSpinForever)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
 }
 
+// When Stop returns, the worker is gone with its engine: the device is free for the next client
+// at once, and nothing more reaches it.
+TEST_F(Mp3PlaybackTest, StopEndsTheWorkerAndGivesTheDeviceBack)
+{
+    SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
+    for (int round = 0; round < 5; ++round) {
+        Mp3Playback playback;
+        ASSERT_EQ(playback.Start(mp3_, Mp3Playback::Options{}), AUDIO_OK);
+        ASSERT_TRUE(WaitUntil([&] { return ReadBytes(recording_).size() > 44 + 4096; }, 10s));
+        playback.Stop();
+        const size_t recorded = ReadBytes(recording_).size();
+        HWAVEOUT next = nullptr;
+        ASSERT_EQ(waveOutOpen(&next, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR) << "round " << round;
+        EXPECT_EQ(waveOutClose(next), MMSYSERR_NOERROR);
+        // The next open rewrote the recording; had the worker lived on, it would have written on.
+        EXPECT_LE(ReadBytes(recording_).size(), recorded);
+    }
+}
+
+// A file played once gives the device back when it ends, before anyone calls Stop.
+TEST_F(Mp3PlaybackTest, TheEndOfAPlayWithoutRepeatFreesTheDevice)
+{
+    SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
+    Mp3Playback playback;
+    Mp3Playback::Options options;
+    options.repeat = false;
+    ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
+    ASSERT_TRUE(WaitUntil([&] { return !playback.IsPlaying(); }, 10s));
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
+    HWAVEOUT next = nullptr;
+    EXPECT_EQ(waveOutOpen(&next, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    waveOutClose(next);
+    playback.Stop();
+}
+
 }  // namespace

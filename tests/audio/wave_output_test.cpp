@@ -115,7 +115,17 @@ TEST_F(WaveOutput, WritesReachTheDeviceWholeAndInOrder)
         written.insert(written.end(), samples.begin(), samples.end());
         ASSERT_EQ(kWaveOutputModule.write(output, samples.data(), int(samples.size() * 2)), 0);
     }
+    // What was written is either heard or still waiting: the played position and the delay
+    // add up to it (each rounded down to whole milliseconds).
+    const int64_t writtenMs = int64_t(written.size()) * 1000 / 22050;
+    AudioOutputStatus status;
+    ASSERT_EQ(kWaveOutputModule.status(output, &status, OUTPUT_STATUS_POSITION), AUDIO_OK);
+    EXPECT_GE(status.delayMs, 0);
+    EXPECT_NEAR(double(status.playedMs + status.delayMs), double(writtenMs), 2.0);
     ASSERT_EQ(kWaveOutputModule.setFormat(output, &mono22, OUTPUT_DRAIN), AUDIO_OK);
+    ASSERT_EQ(kWaveOutputModule.status(output, &status, OUTPUT_STATUS_POSITION), AUDIO_OK);
+    EXPECT_EQ(status.playedMs, writtenMs);
+    EXPECT_EQ(status.delayMs, 0);
     ASSERT_EQ(kWaveOutputModule.close(output), AUDIO_OK);
     kWaveOutputModule.destroy(output);
 

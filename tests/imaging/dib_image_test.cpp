@@ -95,7 +95,7 @@ TEST(CreateDib, FalseColourOnlyForEightBitImages)
 struct CountingSource final : FrameSource {
     explicit CountingSource(int& deleted) : deleted_(deleted) {}
     ~CountingSource() override { ++deleted_; }
-    int32_t DecodeFrame(ImageFile&, DibImage&, int32_t) override { return 0; }
+    int32_t RenderStill(ImageFile&, DibImage&, int32_t) override { return 0; }
     int& deleted_;
 };
 

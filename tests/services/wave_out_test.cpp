@@ -168,3 +168,35 @@ TEST_F(WaveOutTest, VolumeScalesEachChannel)
 }
 
 }  // namespace
+
+namespace {
+
+// A handle closed on one thread while another still calls with it: the calls in flight finish on
+// the stream they found, later ones are refused, and a stream opened afterwards never answers
+// to the old handle.
+TEST_F(WaveOutTest, CloseWhileAnotherThreadCallsNeverReachesAFreedOrNewerStream)
+{
+    WAVEFORMATEX format = Pcm(8000, 1, 8);
+    for (int round = 0; round < 50; ++round) {
+        HWAVEOUT out = nullptr;
+        ASSERT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        std::atomic<bool> closed{false};
+        std::thread caller([&] {
+            MMTIME time{TIME_BYTES, {}};
+            while (waveOutGetPosition(out, &time, sizeof time) == MMSYSERR_NOERROR && waveOutPause(out) == MMSYSERR_NOERROR &&
+                   waveOutRestart(out) == MMSYSERR_NOERROR && waveOutReset(out) == MMSYSERR_NOERROR) {
+            }
+            EXPECT_TRUE(closed.load());
+        });
+        closed = true;
+        ASSERT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+        caller.join();
+        HWAVEOUT next = nullptr;
+        ASSERT_EQ(waveOutOpen(&next, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        EXPECT_NE(next, out);
+        EXPECT_EQ(waveOutReset(out), MMSYSERR_INVALHANDLE);
+        ASSERT_EQ(waveOutClose(next), MMSYSERR_NOERROR);
+    }
+}
+
+}  // namespace

@@ -34,8 +34,6 @@ struct ClipCase {
     double min_psnr;
 };
 
-// ffmpeg stores Apple Video at 24 bits per pixel; the format's own depth is 16, and the
-// program decodes only that, so the test gives the clip its proper depth.
 std::vector<uint8_t> DecodeAll(const std::string& path, bool bgr24, std::vector<std::vector<uint8_t>>& frames)
 {
     ClipReader reader;

@@ -54,7 +54,16 @@ TEST(FrameDecoderTest, CodesAreUpperCasedAndOnlyTheTableDecodes)
     EXPECT_EQ(decoder.ActiveCode(), CODE_MP4V);
     ASSERT_TRUE(decoder.Prepare(Code("jpeg"), w, h, 24, nullptr, nullptr));
     EXPECT_EQ(decoder.ActiveCode(), CODE_MJPG);  // both JPEG codes are handled as one
-    ASSERT_TRUE(decoder.Prepare(Code("XVID"), w, h, 24, nullptr, nullptr));
+    // The codes today's encoders write for the same codecs.
+    for (const char* alias : {"XVID", "xvid", "DIVX", "DX50", "FMP4"}) {
+        ASSERT_TRUE(decoder.Prepare(Code(alias), w, h, 24, nullptr, nullptr)) << alias;
+        EXPECT_EQ(decoder.ActiveCode(), CODE_MP4V) << alias;
+    }
+    for (const char* alias : {"MSVC", "wham", "CRAM"}) {
+        ASSERT_TRUE(decoder.Prepare(Code(alias), w, h, 8, nullptr, nullptr)) << alias;
+        EXPECT_EQ(decoder.ActiveCode(), CODE_MS_VIDEO1) << alias;
+    }
+    ASSERT_TRUE(decoder.Prepare(Code("ABCD"), w, h, 24, nullptr, nullptr));
     GuardedFrame out(size_t(w) * h * 2, 0);
     const Bytes frame(100, 0);
     EXPECT_FALSE(decoder.Decode(frame.data(), frame.size(), out.data.data(), false));

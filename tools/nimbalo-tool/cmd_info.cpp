@@ -15,7 +15,9 @@ constexpr char16_t kUnknownFormatName[] = u"Unknown Format Name";
 
 int32_t FrameCount(const DibImage& image)
 {
-    return image.frameSource ? image.frameSource->frameCount : image.frameCount;
+    // A sound file is one picture; a clip has its video frames.
+    if (!image.frameSource) return image.frameCount;
+    return image.frameSource->ClipFrames() > 0 ? image.frameSource->ClipFrames() : 1;
 }
 
 int RunInfo(const std::vector<std::string>& args)

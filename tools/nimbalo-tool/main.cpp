@@ -1,4 +1,5 @@
 #include "tools/nimbalo-tool/tool_command.h"
+#include "video/media_readers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,7 @@ ToolCommandRegistration::ToolCommandRegistration(const ToolCommand& command)
 
 int main(int argc, char** argv)
 {
+    RegisterMediaReaders();
     if (argc < 2) {
         PrintHelp(stderr);
         return kToolUsage;

@@ -1,0 +1,46 @@
+// Fuzz target: a clip as the player opens it (AVI or QuickTime, told apart by their first bytes),
+// its first frames decoded in both layouts and its sound track read across its start and end.
+// The input lives in an anonymous in-memory file so the reader opens it like any file.
+#include "video/clip_reader.h"
+#include "video/clip_sound_track.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFramesTried = 4;
+constexpr size_t kSoundBytes = 4096;
+
+int MemoryFile()
+{
+    static const int fd = memfd_create("clip-fuzz", 0);
+    return fd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int fd = MemoryFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+        return 0;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    ClipReader reader;
+    if (reader.Open(path) != CLIP_OK)
+        return 0;
+    const uint32_t frames = std::min<uint32_t>(reader.Description().FrameCount(), kFramesTried);
+    for (bool bgr24 : {false, true}) {
+        std::vector<uint8_t> out(reader.FrameBytes(bgr24));
+        for (uint32_t f = 0; f < frames; ++f) reader.DecodeFrame(f, out.data(), bgr24);
+    }
+    if (std::unique_ptr<ClipSoundTrack> track = OpenSoundTrack(reader, path)) {
+        std::vector<uint8_t> sound(kSoundBytes);
+        for (int64_t at : {int64_t(0), track->BytesAt(INT64_C(1) << 40), int64_t(size)}) track->Read(at, sound.data(), sound.size());
+    }
+    return 0;
+}

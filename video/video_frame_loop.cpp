@@ -1,0 +1,115 @@
+// The frame loop: asks the clip's frame source for the frame that is due, draws it through
+// direct display access, and waits for the next one while serving the message queue, until
+// the play state leaves 1 or the clip is no longer the one shown.
+#include "video/video_player.h"
+
+#include "adjust/contrast_brightness.h"
+#include "album/image_entry.h"
+#include "imaging/codec_registry.h"
+#include "imaging/frame_source.h"
+#include "imaging/image_file.h"
+#include "platform/gapi/gapi.h"
+#include "platform/system/kernel_object.h"
+#include "platform/window/window.h"
+#include "video/frame_output.h"
+#include "view/picture_view.h"
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr UINT MSG_NAVIGATE_REQUEST = 32964;
+constexpr UINT ID_EXIT_COMMAND = 57665;
+// A clip whose frames fail this many times in a row, restarting in between, is given up.
+constexpr int kFailuresToGiveUp = 2;
+
+// Messages that leave the clip: they stay queued and run once playback has ended.
+bool EndsPlayback(const MSG& message)
+{
+    return message.message == MSG_NAVIGATE_REQUEST || message.message == WM_CLOSE || message.message == WM_QUIT ||
+           (message.message == WM_COMMAND && LOWORD(message.wParam) == ID_EXIT_COMMAND);
+}
+
+// Every 5-6-5 pixel under the contrast and brightness set now, looked up once per playback;
+// empty while none is set.
+std::vector<uint16_t> VideoTranslation()
+{
+    if (CurrentContrastBrightness().IsNeutral()) return {};
+    std::vector<uint16_t> table(65536);
+    std::iota(table.begin(), table.end(), uint16_t(0));
+    AdjustVideoPixels(table.data(), table.size());
+    return table;
+}
+
+}  // namespace
+
+bool VideoPlayer::StillCurrent(const ImageEntry& entry, const FrameSource& source) const
+{
+    // Attached() first: once the image let the record go, the entry may be gone as well.
+    return source.Attached() && view_.Entry() == &entry && entry.image &&
+           entry.image->image.frameSource == &source;
+}
+
+// Serves the queue, first waiting up to `waitMs` for something to arrive. False when a
+// message that leaves the clip is waiting.
+bool VideoPlayer::Pump(DWORD waitMs)
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
+    MSG message{};
+    while (view_.PlayState() == 1 && PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (EndsPlayback(message)) return false;
+        PeekMessage(&message, nullptr, 0, 0, PM_REMOVE);
+        // The display is given up while the view does not have the focus.
+        if (message.hwnd == view_.GetHandle() && message.message == WM_KILLFOCUS) GXSuspend();
+        if (message.hwnd == view_.GetHandle() && message.message == WM_SETFOCUS) GXResume();
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return true;
+}
+
+void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::u16string& path)
+{
+    if (source.OpenClip(view_.GetHandle(), path.c_str()) != 0) return;
+    SetState(1);
+    slider_.SetRange(source.ClipFrames());
+    GXOpenDisplay(view_.GetHandle(), 0);
+    const std::vector<uint16_t> translation = VideoTranslation();
+    uint32_t restart = SHOWF_RESTART;
+    int failures = 0;
+    while (view_.PlayState() == 1 && StillCurrent(entry, source)) {
+        if (pendingSeek_ >= 0) {
+            source.SeekClip(pendingSeek_);
+            pendingSeek_ = -1;
+        }
+        FrameRequest request;
+        request.index = frameIndex_;
+        request.source = view_.Source();
+        request.destination = view_.Destination();
+        MapWindowPoints(view_.GetHandle(), nullptr, reinterpret_cast<POINT*>(&request.destination), 2);
+        request.rotation = entry.rotation;
+        request.flags = restart | (entry.rotation % 180 != 0 ? SHOWF_QUARTER_TURN : 0);
+        request.translation = translation.empty() ? nullptr : translation.data();
+        const int32_t shown = source.ShowFrame(request);
+        // A frame that cannot be read or decoded starts the clip again; one that never can ends it.
+        restart = shown < 0 ? SHOWF_RESTART : 0;
+        failures = shown < 0 ? failures + 1 : 0;
+        if (failures >= kFailuresToGiveUp) break;
+        if (shown >= 0) {
+            frameIndex_ = shown;
+            slider_.SetPosition(shown);
+        }
+        if (!Pump(DWORD(source.MillisecondsUntilDue()))) break;
+    }
+    const bool pause = view_.PlayState() == -2;
+    if (StillCurrent(entry, source)) {
+        // The frame on screen stays in the image as its still.
+        std::unique_ptr<ImageFile> file = OpenImageFile(entry.image->path);
+        if (file) LoadMediaFrame(*entry.image, *file, pause ? STILL_FROM_BUFFER_PAUSED : STILL_FROM_BUFFER);
+    } else {
+        source.DropPause();
+    }
+    GXCloseDisplay();
+    source.CloseClip();
+}
