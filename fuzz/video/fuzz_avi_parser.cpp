@@ -1,31 +1,18 @@
 // Fuzz target: the AVI parser, then reading every indexed frame and sound chunk back. The
 // input lives in an anonymous in-memory file so the clip stream reads it like any file.
+#include "fuzz/memory_file.h"
 #include "net/clip_stream.h"
 #include "video/avi_parser.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-namespace {
-
-int MemoryFile()
-{
-    static const int fd = memfd_create("avi-fuzz", 0);
-    return fd;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int fd = MemoryFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        return 0;
+    const std::string path = MemoryFileWith(data, size);
+    if (path.empty()) return 0;
     ClipStream stream;
-    if (!stream.OpenFile("/proc/self/fd/" + std::to_string(fd)))
+    if (!stream.OpenFile(path))
         return 0;
     ClipDescription clip;
     if (ParseAvi(stream, clip) != CLIP_OK)

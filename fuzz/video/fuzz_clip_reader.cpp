@@ -1,11 +1,9 @@
 // Fuzz target: a clip as the player opens it (AVI or QuickTime, told apart by their first bytes),
 // its first frames decoded in both layouts and its sound track read across its start and end.
 // The input lives in an anonymous in-memory file so the reader opens it like any file.
+#include "fuzz/memory_file.h"
 #include "video/clip_reader.h"
 #include "video/clip_sound_track.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -16,20 +14,12 @@ namespace {
 constexpr uint32_t kFramesTried = 4;
 constexpr size_t kSoundBytes = 4096;
 
-int MemoryFile()
-{
-    static const int fd = memfd_create("clip-fuzz", 0);
-    return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int fd = MemoryFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        return 0;
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const std::string path = MemoryFileWith(data, size);
+    if (path.empty()) return 0;
     ClipReader reader;
     if (reader.Open(path) != CLIP_OK)
         return 0;

@@ -1,32 +1,19 @@
 // Fuzz target: the QuickTime reader's index — the table check, then the container library's
 // reading of the tables the check let through, then every indexed frame read back. The input
 // lives in an anonymous in-memory file, since the library opens files by name.
+#include "fuzz/memory_file.h"
 #include "net/clip_stream.h"
 #include "video/quicktime_parser.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-namespace {
-
-int MemoryFile()
-{
-    static const int fd = memfd_create("quicktime-fuzz", 0);
-    return fd;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int fd = MemoryFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        return 0;
+    const std::string path = MemoryFileWith(data, size);
+    if (path.empty()) return 0;
     ClipStream stream;
-    if (!stream.OpenFile("/proc/self/fd/" + std::to_string(fd)))
+    if (!stream.OpenFile(path))
         return 0;
     ClipDescription clip;
     if (ParseQuickTime(stream, clip) != CLIP_OK)
