@@ -14,7 +14,7 @@ packages=(
   libwebp-dev libgdcm-dev
   # fixtures and independent decoders used by the tests
   ffmpeg imagemagick sox mpg123 lame giflib-tools netpbm libtiff-tools
-  libjpeg-turbo-progs python3 webp libgdcm-tools
+  libjpeg-turbo-progs python3 webp libgdcm-tools procps
   # fuzzing (libFuzzer) and screenshots of the real window
   clang libclang-rt-14-dev xvfb
 )
