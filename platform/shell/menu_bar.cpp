@@ -503,10 +503,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
         LoadString(info->hInstRes, b.stringId, label, 64);
         bar->texts.push_back({label, b.commandId, b.popupIndex, {}});
     }
-    // Until the bar is in the table its window gets the default handling only.
+    // Until the bar is in the table its window gets the default handling only. The owner's bar
+    // is owned by it, so that it goes when the owner does.
     HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuBarClass, u"", WS_POPUP, 0,
-                               ScreenHeight() - kMenuBarHeight, ScreenWidth(), kMenuBarHeight, nullptr, nullptr,
-                               info->hInstRes, nullptr);
+                               ScreenHeight() - kMenuBarHeight, ScreenWidth(), kMenuBarHeight, info->hwndParent,
+                               nullptr, info->hInstRes, nullptr);
     if (!hwnd) {
         DestroyMenu(bar->menu);
         delete bar;

@@ -77,6 +77,14 @@ TEST_F(MenuBarTest, SitsAlongTheBottomAndCommandsComeFromEnabledButtonsOnly)
     EXPECT_EQ(SendMessage(bar_, TB_CHECKBUTTON, 999, TRUE), FALSE);
 }
 
+// The bar belongs to its owner: closing the owner takes the bar (and its memory) with it.
+TEST_F(MenuBarTest, GoesWithItsOwner)
+{
+    ASSERT_TRUE(IsWindow(bar_));
+    DestroyWindow(owner_);
+    EXPECT_FALSE(IsWindow(bar_));
+}
+
 TEST_F(MenuBarTest, TheTextButtonOpensItsPopUpAboveTheBar)
 {
     HMENU popup = reinterpret_cast<HMENU>(SendMessage(bar_, SHCMBM_GETSUBMENU, 0, 500));
