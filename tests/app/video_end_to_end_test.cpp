@@ -280,6 +280,24 @@ TEST_F(VideoEndToEnd, Mp3FilePlaysTheEnginesDecode)
     EXPECT_EQ(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("silent.png")), 0, 0, 240, 320), 0);
 }
 
+// Contrast and brightness apply to the playing picture too: at full brightness the clip plays white.
+TEST_F(VideoEndToEnd, BrightnessChosenBeforePlayingReachesThePlayingPicture)
+{
+    const fs::path clip = MakeClip("clip.avi", "-c:v cinepak");
+    constexpr int kContrastBrightness = 17303;
+    std::string steps = "idle\n" + Command(kContrastBrightness) + "key Tab\nkey End\nidle\nkey Return\nidle\n";
+    steps += "command " + std::to_string(kPlay) + "\nwait 300\n" + Command(kPlay) + ShotStep("bright.png");
+    ASSERT_EQ(RunScript(clip, steps), 0);
+    const Picture shot = ReadPng(Shot("bright.png"));
+    int white = 0;
+    for (int y = kClipTop - 8; y < kClipTop - 8 + kClipHeight; ++y)
+        for (int x = kClipLeft; x < kClipLeft + kClipWidth; ++x) {
+            const Rgb pixel = shot.At(x, y);
+            white += pixel.r >= 248 && pixel.g >= 248 && pixel.b >= 248;
+        }
+    EXPECT_GT(white, kClipWidth * (kClipHeight - 8) * 99 / 100);
+}
+
 // Exit while a clip plays stops it first and ends the program shortly after.
 TEST_F(VideoEndToEnd, ExitWhilePlayingEndsTheProgram)
 {
