@@ -2,6 +2,7 @@
 // its first frames decoded in both layouts and its sound track read across its start and end.
 // The input lives in an anonymous in-memory file so the reader opens it like any file.
 #include "fuzz/memory_file.h"
+#include "platform/system/dynamic_library.h"
 #include "video/clip_reader.h"
 #include "video/clip_sound_track.h"
 
@@ -15,6 +16,15 @@ constexpr uint32_t kFramesTried = 4;
 constexpr size_t kSoundBytes = 4096;
 
 }  // namespace
+
+// The player loads and frees the codecs library with every clip. libFuzzer keeps reading the
+// library's coverage counters between inputs, so one reference is held for the whole run and
+// the counters stay mapped.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    LoadLibraryW(u"codecs.dll");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
