@@ -6,6 +6,7 @@
 #include "adjust/dialogs/adjust_colors_dialog.h"
 #include "adjust/dialogs/contrast_brightness_dialog.h"
 #include "adjust/dialogs/histogram.h"
+#include "bench/grainy_picture.h"
 #include "bench/median_time.h"
 #include "platform/display/screen.h"
 #include "resources/program_resources.h"
@@ -18,25 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Grey levels in smooth fields with some grain, as a scan would have.
-DibImage MakePicture(int depth, int width, int height)
-{
-    DibImage image;
-    if (!CreateDib(image, depth, width, height)) {
-        std::fprintf(stderr, "cannot make the %d-bit picture\n", depth);
-        std::exit(1);
-    }
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        BYTE* row = ImageRow(image, y);
-        for (int x = 0; x < width * depth / 8; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = BYTE((x / 7 + y / 5) + (seed >> 28));
-        }
-    }
-    return image;
-}
 
 // One thumb step: the track bar moves and tells its dialog, which repaints before returning.
 double SliderStep(int repeats, HWND dialog, int sliderId, int low, int high)
@@ -63,7 +45,7 @@ int main(int argc, char** argv)
     }
     RegisterProgramResources(nullptr);
 
-    DibImage scan = MakePicture(8, 2048, 2048);
+    DibImage scan = MakeGrainyPicture(8, 2048, 2048);
     WindowLevelState state;
     state.paletteIndex = 2;
     auto* adjust = new AdjustColorsDlg(nullptr, scan, state);  // a modeless dialog deletes itself
@@ -88,7 +70,7 @@ int main(int argc, char** argv)
     const int histogramRepeats = std::max(11, repeats / 10);
     std::printf("histogram of a 4000 x 3000 picture, median of %d\n", histogramRepeats);
     for (int depth : {24, 8}) {
-        DibImage picture = MakePicture(depth, 4000, 3000);
+        DibImage picture = MakeGrainyPicture(depth, 4000, 3000);
         const size_t bytes = size_t(ImageStride(picture)) * 3000;
         std::vector<BYTE> copy(bytes);
         const double memcpyTime = MedianMicroseconds(histogramRepeats, [&](int i) {

@@ -4,6 +4,7 @@
 // with a plain memcpy of three screens' worth of pixels (the 24-bit back buffer's bytes).
 // usage: bench_view_repaint [REPEATS]
 #include "imaging/dib_image.h"
+#include "bench/grainy_picture.h"
 #include "bench/median_time.h"
 #include "platform/display/screen.h"
 #include "platform/gdi/gdi.h"
@@ -24,25 +25,12 @@ constexpr int kPictureWidth = 4000;
 constexpr int kPictureHeight = 3000;
 constexpr SIZE kClient{240, 268};
 
-// Smooth colour fields with some grain, so neither the caches nor the look-ups are flattered.
+// The grainy picture, with a palette of distinct colours when it has 8 bits.
 DibImage MakePicture(int depth)
 {
-    DibImage image;
     RGBQUAD palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
-    if (!CreateDib(image, depth, kPictureWidth, kPictureHeight, depth == 8 ? palette : nullptr, depth == 8 ? 256 : 0)) {
-        std::fprintf(stderr, "cannot make the %d-bit picture\n", depth);
-        std::exit(1);
-    }
-    uint32_t seed = 12345;
-    for (int y = 0; y < kPictureHeight; ++y) {
-        BYTE* row = ImageRow(image, y);
-        for (int x = 0; x < kPictureWidth * depth / 8; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = BYTE((x / 7 + y / 5) + (seed >> 28));
-        }
-    }
-    return image;
+    return MakeGrainyPicture(depth, kPictureWidth, kPictureHeight, depth == 8 ? palette : nullptr, depth == 8 ? 256 : 0);
 }
 
 struct Painter {

@@ -1,6 +1,7 @@
 // Fuzz target: the AVI parser, then reading every indexed frame and sound chunk back. The
 // input lives in an anonymous in-memory file so the clip stream reads it like any file.
 #include "fuzz/memory_file.h"
+#include "fuzz/video/indexed_frames.h"
 #include "net/clip_stream.h"
 #include "video/avi_parser.h"
 
@@ -17,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClipDescription clip;
     if (ParseAvi(stream, clip) != CLIP_OK)
         return 0;
-    std::vector<uint8_t> buffer(clip.LargestFrame());
-    for (const VideoFrameEntry& frame : clip.frames)
-        if (!stream.ReadAt(frame.offset, buffer.data(), frame.size))
-            __builtin_trap();  // the index promised bytes the file does not have
+    ReadBackIndexedFrames(stream, clip);
     for (const SoundChunk& chunk : clip.sound_chunks) {
         std::vector<uint8_t> sound(chunk.size);
         if (!stream.ReadAt(chunk.offset, sound.data(), chunk.size))

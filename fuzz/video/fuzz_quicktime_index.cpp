@@ -2,6 +2,7 @@
 // reading of the tables the check let through, then every indexed frame read back. The input
 // lives in an anonymous in-memory file, since the library opens files by name.
 #include "fuzz/memory_file.h"
+#include "fuzz/video/indexed_frames.h"
 #include "net/clip_stream.h"
 #include "video/quicktime_parser.h"
 
@@ -18,9 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClipDescription clip;
     if (ParseQuickTime(stream, clip) != CLIP_OK)
         return 0;
-    std::vector<uint8_t> buffer(clip.LargestFrame());
-    for (const VideoFrameEntry& frame : clip.frames)
-        if (!stream.ReadAt(frame.offset, buffer.data(), frame.size))
-            __builtin_trap();  // the index promised bytes the file does not have
+    ReadBackIndexedFrames(stream, clip);
     return 0;
 }
