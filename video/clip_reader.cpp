@@ -48,6 +48,7 @@ int ClipReader::Open(const std::string& path)
     ClipContainer container;
     if (!ContainerOf(path, container) || !stream_.OpenFile(path))
         return CLIP_CANNOT_READ;
+    container_ = container;
     const int parsed = container == ClipContainer::Avi ? ParseAvi(stream_, clip_) : ParseQuickTime(stream_, clip_);
     if (parsed != CLIP_OK) {
         Close();

@@ -31,6 +31,7 @@ public:
     void Close();
 
     const ClipDescription& Description() const { return clip_; }
+    ClipContainer Container() const { return container_; }
     bool DecoderReady() const { return decoder_.IsPrepared(); }
     size_t FrameBytes(bool bgr24) const { return decoder_.OutputBytes(bgr24); }
 
@@ -52,6 +53,7 @@ public:
 private:
     ClipStream stream_;
     ClipDescription clip_;
+    ClipContainer container_ = ClipContainer::Avi;
     FrameDecoder decoder_;
     std::vector<uint8_t> read_buffer_;  // sized once for the largest frame
 };
