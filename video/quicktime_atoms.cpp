@@ -187,6 +187,9 @@ private:
                 if (body.size() < 12) return false;
                 track.constant_size = Be32(&body[4]);
                 track.sample_count = Be32(&body[8]);
+                // One size for every sample: the file must be able to hold them all.
+                if (track.constant_size != 0 && track.sample_count > uint64_t(in_.Size()) / track.constant_size)
+                    return false;
                 if (track.constant_size == 0) {
                     if (!TableCount(body, 4, count, 12)) return false;
                     track.sizes.resize(count);
