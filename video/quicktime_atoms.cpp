@@ -187,8 +187,10 @@ private:
                 if (body.size() < 12) return false;
                 track.constant_size = Be32(&body[4]);
                 track.sample_count = Be32(&body[8]);
-                // One size for every sample: the file must be able to hold them all.
-                if (track.constant_size != 0 && track.sample_count > uint64_t(in_.Size()) / track.constant_size)
+                // One size for every frame: the file must be able to hold them all. A sound
+                // track's count is only used as far as the file goes, so a cut clip still plays.
+                if (track.constant_size != 0 && !track.IsSound() &&
+                    track.sample_count > uint64_t(in_.Size()) / track.constant_size)
                     return false;
                 if (track.constant_size == 0) {
                     if (!TableCount(body, 4, count, 12)) return false;
