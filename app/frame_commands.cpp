@@ -63,6 +63,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_OPEN, ID_OPEN, &MainFrame::CommandOpen},
         {ID_ADD_IMAGES, ID_ADD_IMAGES, &MainFrame::CommandOpen},
         {ID_OPEN_QUIETLY, ID_OPEN_QUIETLY, &MainFrame::CommandOpen},
+        {ID_OPEN_URL, ID_OPEN_URL, &MainFrame::CommandOpenAddress},
         {ID_FULL_SCREEN, ID_FULL_SCREEN, &MainFrame::CommandFullScreen},
         {ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, &MainFrame::CommandNavigate},
         {ID_FIRST_IMAGE, ID_LAST_IMAGE, &MainFrame::CommandNavigate},

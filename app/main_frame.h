@@ -130,6 +130,7 @@ private:
 
     // frame_file_opening.cpp
     void CommandOpen(UINT id);
+    void CommandOpenAddress(UINT id);
     void OnOpenStoredFile();
     void OnNavigate(int code);
     void ShowEntry(int index);

@@ -20,6 +20,7 @@ constexpr UINT MENUBAR_REBUILD = 0;
 // Command ids the frame itself routes.
 constexpr UINT ID_EXIT = 57665;
 constexpr UINT ID_OPEN = 17026;
+constexpr UINT ID_OPEN_URL = 17302;
 constexpr UINT ID_ADD_IMAGES = 17022;
 constexpr UINT ID_FULL_SCREEN = 17003;
 constexpr UINT ID_PREVIOUS_IMAGE = 17001;

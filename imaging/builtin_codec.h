@@ -15,6 +15,7 @@ CodecEntry* BuiltinCodecEntry();
 constexpr int FORMAT_ROW_AVI = 8;
 constexpr int FORMAT_ROW_QUICKTIME = 9;
 constexpr int FORMAT_ROW_MP3 = 12;
+constexpr int FORMAT_ROW_URL_LINK = 13;
 
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).
 ImageReader* CreateBuiltinReader(int row);

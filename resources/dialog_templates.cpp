@@ -2,6 +2,7 @@
 // own the dialogs add their templates here as they land.
 #include "resources/program_resources.h"
 
+#include "platform/controls/combo_box.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/list_view.h"
@@ -118,6 +119,23 @@ DialogTemplate AdjustColorsDialog()
 
 }  // namespace
 
+// "Enter URL to open": the address, typed or chosen from the recent ones, and the buttons
+// under it.
+DialogTemplate AddressDialog()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+    return {IDD_ADDRESS, WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME | DS_CENTER, 0, 0, 135, 90,
+            u"Enter URL to open", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Address of the clip:", 0, kChild | SS_LEFTNOWORDWRAP, 4, 6, 127, 8},
+                {WC_COMBOBOX, u"", 17351, kChild | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 4, 17, 127, 60},
+                {WC_BUTTON, u"Paste", 17352, kButton, 4, 36, 40, 14},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 46, 56, 40, 14},
+                {WC_BUTTON, u"Cancel", IDCANCEL, kButton, 91, 56, 40, 14},
+            }};
+}
+
 const std::vector<DialogTemplate>& ProgramDialogs()
 {
     static const std::vector<DialogTemplate> dialogs = {
@@ -129,6 +147,7 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         ContrastBrightnessDialog(),
         AdjustColorsDialog(),
         ReorderDialogTemplate(),
+        AddressDialog(),
     };
     return dialogs;
 }

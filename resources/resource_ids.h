@@ -31,6 +31,7 @@ constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-scre
 constexpr UINT IDD_OPEN = 600;                     // the open-file browser
 constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
 constexpr UINT IDD_SYSTEM_INFO = 608;              // the device's name, system, memory, card, battery
+constexpr UINT IDD_ADDRESS = 17401;                // "Enter URL to open"
 constexpr UINT IDD_CONTRAST_BRIGHTNESS = 17402;    // "Set Contrast & Brightness"
 constexpr UINT IDD_ADJUST_COLORS = 8812;           // "Adjust Colors..."
 constexpr UINT IDD_REORDER = 21256;                // "Reorder Thumbnails", with these children:
@@ -63,3 +64,10 @@ constexpr UINT ID_NO_RECENT_FILE = 24;
 constexpr UINT IDS_SAVE_FRAME_TITLE = 21370;
 constexpr UINT IDS_SAVE_FRAME_DEPTH = 21371;
 constexpr UINT IDS_SAVE_FRAME_FAILED = 21372;
+
+// Strings of the address dialog.
+constexpr UINT IDS_CANNOT_CONNECT = 21380;    // "Can't connect to the specified URL"
+constexpr UINT IDS_CONNECTION_ERROR = 21381;  // its caption
+// Why a streamed clip stopped playing.
+constexpr UINT IDS_STREAM_FAILED = 21382;
+constexpr UINT IDS_STREAM_CHANGED = 21383;

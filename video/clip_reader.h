@@ -8,6 +8,7 @@
 #include "video/frame_decoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     // Opens, indexes and prepares the decoder; CLIP_OK, CLIP_OUT_OF_MEMORY or CLIP_CANNOT_READ.
     // The description's size may be lowered to what the decoder delivers.
     int Open(const std::string& path);
+    // The same for a clip on a web server, of the kind its address names.
+    int OpenRemote(std::shared_ptr<RemoteFile> remote, ClipContainer container);
     void Close();
 
     const ClipDescription& Description() const { return clip_; }
@@ -51,6 +54,9 @@ public:
     ClipStream& Stream() { return stream_; }
 
 private:
+    // Indexes the clip of the open stream and prepares its decoder.
+    int Prepare(ClipContainer container);
+
     ClipStream stream_;
     ClipDescription clip_;
     ClipContainer container_ = ClipContainer::Avi;
