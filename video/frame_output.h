@@ -7,6 +7,8 @@
 
 #include "platform/win_types.h"
 
+struct FrameRequest;
+
 #include <cstdint>
 #include <vector>
 
@@ -29,3 +31,7 @@ struct FramePixels {
 void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const RECT& source, const RECT& destination,
                int32_t rotation, const uint16_t* translation);
 
+
+// Draws `frame` where `request` says, through direct display access; nothing when the display
+// cannot be reached.
+void DrawFrameToDisplay(const FramePixels& frame, const FrameRequest& request);
