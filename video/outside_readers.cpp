@@ -8,6 +8,7 @@
 #include "video/clip_still.h"
 #include "video/mp4_frame_source.h"
 #include "video/mpeg_frame_source.h"
+#include "video/windows_media_clip.h"
 
 #include <new>
 #include <vector>
@@ -82,4 +83,5 @@ void RegisterOutsideReaders()
 {
     SetMediaReader(FORMAT_ROW_MPEG, CreateMpegReader);
     SetMediaReader(FORMAT_ROW_MP4, CreateMp4Reader);
+    SetMediaReader(FORMAT_ROW_WINDOWS_MEDIA, CreateWindowsMediaReader);
 }

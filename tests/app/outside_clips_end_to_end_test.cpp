@@ -24,6 +24,7 @@ struct OutsideKind {
     const char* name;
     const char* file;
     const char* encoder;
+    bool hosted = false;  // played by the media-player control in a window of its own
 };
 
 const OutsideKind kKinds[] = {
@@ -31,6 +32,8 @@ const OutsideKind kKinds[] = {
     {"H264Mp4", "clip.mp4", "-c:v libx264 -preset fast -pix_fmt yuv420p"},
     {"Mpeg1", "clip.mpg", "-c:v mpeg1video -q:v 2 -f mpeg"},
     {"Mpeg2", "clip.mpg", "-c:v mpeg2video -q:v 2 -f vob"},
+    {"Wmv1", "clip.wmv", "-c:v wmv1 -q:v 2", true},
+    {"Wmv2", "clip.asf", "-c:v wmv2 -q:v 2", true},
 };
 
 void PrintTo(const OutsideKind& kind, std::ostream* out) { *out << kind.name; }
@@ -63,13 +66,14 @@ protected:
         return frames;
     }
 
-    // The frame of the clip the screenshot shows, or -1.
-    static int ShownFrame(const Picture& shot, const std::vector<Picture>& frames)
+    // The frame of the clip the screenshot shows at (left, top), or -1.
+    static int ShownFrame(const Picture& shot, const std::vector<Picture>& frames, int left = kClipLeft,
+                          int top = kClipTop)
     {
         int best = -1;
         double bestAgreement = kSameFrame;
         for (size_t i = 0; i < frames.size(); ++i)
-            if (const double a = Agreement(shot, frames[i], kClipLeft, kClipTop); a > bestAgreement) {
+            if (const double a = Agreement(shot, frames[i], left, top); a > bestAgreement) {
                 best = int(i);
                 bestAgreement = a;
             }
@@ -92,10 +96,16 @@ TEST_P(OutsideClipsEndToEnd, OpensPlaysAndStopsOnFramesFfmpegAgreesWith)
     std::string errors;
     ASSERT_EQ(Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'", &errors), 0) << errors;
 
-    EXPECT_EQ(ShownFrame(ReadPng(Shot(name + "-open.png")), frames), 0);
-    const int playing = ShownFrame(ReadPng(Shot(name + "-playing.png")), frames);
+    const Picture open = ReadPng(Shot(name + "-open.png"));
+    // The control's window is centred in the main window rather than in the view.
+    const Box shown = kind.hosted ? FindPicture(open, Box{0, 26, 240, 294}) : Box{kClipLeft, kClipTop, 0, 0};
+    EXPECT_EQ(ShownFrame(open, frames, shown.left, shown.top), 0);
+    const int playing = ShownFrame(ReadPng(Shot(name + "-playing.png")), frames, shown.left, shown.top);
     EXPECT_GT(playing, 0) << "playback did not move on from the first frame";
-    EXPECT_GE(ShownFrame(ReadPng(Shot(name + "-stopped.png")), frames), playing > 0 ? 1 : 0);
+    // The control goes back to the first frame when stopped; the others keep the frame shown.
+    const int stopped = ShownFrame(ReadPng(Shot(name + "-stopped.png")), frames, shown.left, shown.top);
+    if (kind.hosted) EXPECT_EQ(stopped, 0);
+    else EXPECT_GE(stopped, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideClipsEndToEnd, ::testing::ValuesIn(kKinds),
