@@ -3,7 +3,6 @@
 #include "imaging/dib_image.h"
 #include "imaging/image_error.h"
 #include "platform/system/wide_text.h"
-#include "video/clip_still.h"
 #include "video/frame_output.h"
 
 #include <algorithm>
@@ -234,7 +233,8 @@ int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)
         return IMGERR_OK;
     }
     if (bufferFrame_ < 0 || frame_.empty()) return IMGERR_NO_FRAME;
-    Frame565ToImage(frame_.data(), image);
+    // The frame on screen becomes the still.
+    FrameToImage(FramePixels{frame_.data(), width, height}, image);
     if (index == STILL_FROM_BUFFER_PAUSED) paused_ = true;
     return IMGERR_OK;
 }

@@ -1,7 +1,5 @@
 #include "video/clip_still.h"
 
-#include "video/pixel_formats.h"
-
 #include <cstring>
 
 bool FrameToImage(const uint8_t* bgr, int width, int height, DibImage& image)
@@ -13,17 +11,6 @@ bool FrameToImage(const uint8_t* bgr, int width, int height, DibImage& image)
     for (int row = 0; row < height; ++row)
         std::memcpy(ImageRow(image, row), bgr + row * row_bytes, row_bytes);
     return true;
-}
-
-void Frame565ToImage(const uint16_t* frame, DibImage& image)
-{
-    const int width = ImageWidth(image);
-    const int height = ImageHeight(image);
-    for (int y = 0; y < height; ++y) {
-        BYTE* out = ImageRow(image, height - 1 - y);
-        const uint16_t* in = frame + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) Rgb565ToBgr(in[x], out + 3 * x);
-    }
 }
 
 int32_t RenderClipStill(ClipReader& reader, DibImage& image)

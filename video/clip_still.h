@@ -12,9 +12,5 @@
 // cannot be created.
 bool FrameToImage(const uint8_t* bgr, int width, int height, DibImage& image);
 
-// Writes a frame of 5-6-5 words, top row first, into the 24-bit `image` of the frame's size,
-// whose rows run bottom first.
-void Frame565ToImage(const uint16_t* frame, DibImage& image);
-
 // Frame 0 of the open clip as `image`; an image error code (IMGERR_NO_MEMORY, IMGERR_CORRUPT).
 int32_t RenderClipStill(ClipReader& reader, DibImage& image);

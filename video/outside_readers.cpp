@@ -5,7 +5,7 @@
 #include "imaging/image_file.h"
 #include "imaging/image_reader.h"
 #include "imaging/wide_text.h"
-#include "video/clip_still.h"
+#include "video/frame_output.h"
 #include "video/mp4_frame_source.h"
 #include "video/mpeg_frame_source.h"
 #include "video/windows_media_clip.h"
@@ -19,7 +19,7 @@ namespace {
 int32_t FrameAsImage(const std::vector<uint16_t>& frame, int width, int height, DibImage& image)
 {
     if (!CreateDib(image, 24, width, height)) return IMGERR_NO_MEMORY;
-    Frame565ToImage(frame.data(), image);
+    FrameToImage(FramePixels{frame.data(), width, height}, image);
     return IMGERR_OK;
 }
 

@@ -4,7 +4,6 @@
 #include "imaging/image_error.h"
 #include "imaging/image_file.h"
 #include "platform/shell/message_box.h"
-#include "video/clip_still.h"
 #include "video/frame_output.h"
 
 #include <algorithm>
@@ -149,12 +148,12 @@ int32_t PacedFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index
         }
         if (!DecodeStill(ImageHostPath(image.path), index, still.data()))
             return IMGERR_CORRUPT;
-        Frame565ToImage(still.data(), image);
+        FrameToImage(FramePixels{still.data(), width, height}, image);
         return IMGERR_OK;
     }
     if (!open_ || !drawn_)
         return IMGERR_NO_FRAME;
-    Frame565ToImage(frame_.data(), image);
+    FrameToImage(FramePixels{frame_.data(), width, height}, image);
     const bool pause = index == STILL_FROM_BUFFER_PAUSED;
     StillTaken(pause);
     if (pause)
