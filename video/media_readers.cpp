@@ -10,6 +10,7 @@
 #include "video/clip_timeline.h"
 #include "video/preload_plan.h"
 #include "video/clip_still.h"
+#include "video/outside_readers.h"
 #include "video/sound_file_source.h"
 
 #include <new>
@@ -111,4 +112,5 @@ void RegisterMediaReaders()
     SetMediaReader(FORMAT_ROW_QUICKTIME, CreateQuickTimeReader);
     SetMediaReader(FORMAT_ROW_MP3, CreateSoundReader);
     SetMediaReader(FORMAT_ROW_URL_LINK, CreateLinkReader);
+    RegisterOutsideReaders();
 }
