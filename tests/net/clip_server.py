@@ -19,6 +19,7 @@ Each request's Range header is appended to FOLDER/ranges.log.
 import http.server
 import os
 import re
+import socket
 import socketserver
 import sys
 import time
@@ -32,6 +33,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        # Headers and body leave at once, not held back waiting for the client's acknowledgement.
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def answer(self, status, body, headers=()):
         self.send_response(status)
