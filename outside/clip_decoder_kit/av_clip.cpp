@@ -12,10 +12,11 @@ extern "C" {
 
 namespace {
 
-// Largest picture a player takes on: far above any clip the handheld could show, and small
-// enough that a lying header cannot ask for an absurd frame buffer.
-constexpr int kMaxSide = 8192;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+// Largest picture a player takes on: an ultra-HD frame, far above anything the handheld could
+// show. A stream declaring more (a lying header, most often) is refused rather than decoded and
+// converted at a cost of seconds a frame.
+constexpr int kMaxSide = 4096;
+constexpr int64_t kMaxPixels = int64_t(1) << 23;
 
 bool Listed(const char* name, const char* const* names)
 {
