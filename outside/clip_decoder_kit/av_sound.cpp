@@ -40,71 +40,33 @@ int16_t SampleAt(const AVFrame& frame, int channel, int index, int channels)
 bool AvSound::Open(const char* path)
 {
     Close();
-    if (!path || avformat_open_input(&format_, path, nullptr, nullptr) < 0 || avformat_find_stream_info(format_, nullptr) < 0) {
+    if (!stream_.Open(path, AVMEDIA_TYPE_AUDIO, [](const AVFormatContext&, const AVCodec&) { return true; }))
+        return false;
+    const AVCodecContext& decoder = stream_.Decoder();
+    if (decoder.sample_rate <= 0 || decoder.sample_rate > kMaxRate || decoder.ch_layout.nb_channels <= 0) {
         Close();
         return false;
     }
-    const AVCodec* codec = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (stream_ < 0 || !codec) {
-        Close();
-        return false;
-    }
-    decoder_ = avcodec_alloc_context3(codec);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    if (!decoder_ || !packet_ || !frame_ ||
-        avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0) {
-        Close();
-        return false;
-    }
-    decoder_->thread_count = 1;
-    if (avcodec_open2(decoder_, codec, nullptr) < 0 || decoder_->sample_rate <= 0 || decoder_->sample_rate > kMaxRate ||
-        decoder_->ch_layout.nb_channels <= 0) {
-        Close();
-        return false;
-    }
-    channels_ = std::min(decoder_->ch_layout.nb_channels, 2);
-    rate_ = decoder_->sample_rate;
-    draining_ = false;
+    channels_ = std::min(decoder.ch_layout.nb_channels, 2);
+    rate_ = decoder.sample_rate;
     return true;
 }
 
 void AvSound::Close()
 {
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
-    avformat_close_input(&format_);
-    stream_ = -1;
+    stream_.Close();
     channels_ = rate_ = 0;
-}
-
-bool AvSound::ReceiveInto(std::vector<int16_t>& samples)
-{
-    if (avcodec_receive_frame(decoder_, frame_) < 0) return false;
-    const int all = frame_->ch_layout.nb_channels;
-    // A frame whose layout changed on the way keeps the channels the track opened with.
-    if (all >= channels_) {
-        for (int i = 0; i < frame_->nb_samples; ++i)
-            for (int c = 0; c < channels_; ++c) samples.push_back(SampleAt(*frame_, c, i, all));
-    }
-    av_frame_unref(frame_);
-    return true;
 }
 
 bool AvSound::DecodeNext(std::vector<int16_t>& samples)
 {
-    if (!IsOpen()) return false;
-    for (;;) {
-        if (ReceiveInto(samples)) return true;
-        if (draining_) return false;
-        if (av_read_frame(format_, packet_) < 0) {
-            draining_ = true;
-            avcodec_send_packet(decoder_, nullptr);
-            continue;
-        }
-        if (packet_->stream_index == stream_) avcodec_send_packet(decoder_, packet_);
-        av_packet_unref(packet_);
+    const AVFrame* frame = stream_.NextFrame();
+    if (!frame) return false;
+    const int all = frame->ch_layout.nb_channels;
+    // A frame whose layout changed on the way keeps the channels the track opened with.
+    if (all >= channels_) {
+        for (int i = 0; i < frame->nb_samples; ++i)
+            for (int c = 0; c < channels_; ++c) samples.push_back(SampleAt(*frame, c, i, all));
     }
+    return true;
 }

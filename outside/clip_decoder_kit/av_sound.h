@@ -2,15 +2,10 @@
 // interleaved 16-bit samples, mono or stereo, for a player that queues it on the sound device.
 #pragma once
 
+#include "av_stream.h"
+
 #include <cstdint>
 #include <vector>
-
-extern "C" {
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
-}
 
 class AvSound {
 public:
@@ -22,7 +17,7 @@ public:
     // Opens the file's first sound track; false when it has none the decoder takes.
     bool Open(const char* path);
     void Close();
-    bool IsOpen() const { return decoder_ != nullptr; }
+    bool IsOpen() const { return stream_.IsOpen(); }
     int Channels() const { return channels_; }
     int SampleRate() const { return rate_; }
 
@@ -30,14 +25,7 @@ public:
     bool DecodeNext(std::vector<int16_t>& samples);
 
 private:
-    bool ReceiveInto(std::vector<int16_t>& samples);
-
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* decoder_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    int stream_ = -1;
+    AvStream stream_;
     int channels_ = 0;
     int rate_ = 0;
-    bool draining_ = false;
 };
