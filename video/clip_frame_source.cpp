@@ -2,10 +2,8 @@
 
 #include "imaging/dib_image.h"
 #include "imaging/image_error.h"
-#include "platform/gapi/gapi.h"
 #include "platform/system/wide_text.h"
 #include "video/frame_output.h"
-#include "video/pixel_formats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -208,13 +206,7 @@ int32_t ClipFrameSource::ShowFrame(const FrameRequest& request)
 void ClipFrameSource::Draw(const FrameRequest& request)
 {
     if (bufferFrame_ < 0) return;
-    auto* memory = static_cast<uint8_t*>(GXBeginDraw());
-    if (!memory) return;
-    const GXDisplayProperties p = GXGetDisplayProperties();
-    const DisplayMemory display{memory, int(p.cxWidth), int(p.cyHeight), p.cbxPitch, p.cbyPitch};
-    DrawFrame(display, FramePixels{frame_.data(), width, height}, request.source, request.destination,
-              request.rotation, request.translation);
-    GXEndDraw();
+    DrawFrameToDisplay(FramePixels{frame_.data(), width, height}, request);
 }
 
 int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)
@@ -241,12 +233,8 @@ int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)
         return IMGERR_OK;
     }
     if (bufferFrame_ < 0 || frame_.empty()) return IMGERR_NO_FRAME;
-    // The frame on screen, top row first in 5-6-5, becomes the still, bottom row first.
-    for (int y = 0; y < height; ++y) {
-        BYTE* out = ImageRow(image, height - 1 - y);
-        const uint16_t* in = frame_.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) Rgb565ToBgr(in[x], out + 3 * x);
-    }
+    // The frame on screen becomes the still.
+    FrameToImage(FramePixels{frame_.data(), width, height}, image);
     if (index == STILL_FROM_BUFFER_PAUSED) paused_ = true;
     return IMGERR_OK;
 }

@@ -1,5 +1,8 @@
 #include "video/frame_output.h"
 
+#include "imaging/dib_image.h"
+#include "imaging/frame_source.h"
+#include "platform/gapi/gapi.h"
 #include "video/pixel_formats.h"
 
 #include <algorithm>
@@ -79,5 +82,28 @@ void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const REC
             if (translation) p = translation[p];
             *reinterpret_cast<uint16_t*>(out) = p;
         }
+    }
+}
+
+void DrawFrameToDisplay(const FramePixels& frame, const FrameRequest& request)
+{
+    if (request.elsewhere) {
+        request.elsewhere->ShowClipFrame(frame.pixels, frame.width, frame.height);
+        return;
+    }
+    auto* memory = static_cast<uint8_t*>(GXBeginDraw());
+    if (!memory) return;
+    const GXDisplayProperties p = GXGetDisplayProperties();
+    const DisplayMemory display{memory, int(p.cxWidth), int(p.cyHeight), p.cbxPitch, p.cbyPitch};
+    DrawFrame(display, frame, request.source, request.destination, request.rotation, request.translation);
+    GXEndDraw();
+}
+
+void FrameToImage(const FramePixels& frame, const DibImage& image)
+{
+    for (int y = 0; y < frame.height; ++y) {
+        BYTE* out = ImageRow(image, frame.height - 1 - y);
+        const uint16_t* in = frame.pixels + size_t(y) * size_t(frame.width);
+        for (int x = 0; x < frame.width; ++x) Rgb565ToBgr(in[x], out + 3 * x);
     }
 }

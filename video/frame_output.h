@@ -7,8 +7,12 @@
 
 #include "platform/win_types.h"
 
+struct FrameRequest;
+
 #include <cstdint>
 #include <vector>
+
+struct DibImage;
 
 struct DisplayMemory {
     uint8_t* first = nullptr;  // the pixel at the screen's top-left corner
@@ -24,8 +28,15 @@ struct FramePixels {
     int height = 0;
 };
 
+// The frame into `image`, a 24-bit picture of the frame's size (bottom row first).
+void FrameToImage(const FramePixels& frame, const DibImage& image);
+
 // `source` is in displayed (turned) picture pixels, `destination` in screen pixels, `rotation`
 // the view's turn in degrees. `translation` (65,536 entries) recolours every pixel, or null.
 void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const RECT& source, const RECT& destination,
                int32_t rotation, const uint16_t* translation);
 
+
+// Draws `frame` where `request` says: on the external display it names, or through direct
+// display access (nothing when the display cannot be reached).
+void DrawFrameToDisplay(const FramePixels& frame, const FrameRequest& request);
