@@ -13,9 +13,9 @@
 
 namespace {
 
-// Frames decoded per input: enough for the bit reservoir to reach back across frames, few
+// Frames decoded per input: enough for the bit reservoir to reach back into earlier frames, few
 // enough that an input of thousands of tiny frames costs no more than a short one.
-constexpr int kFramesPerInput = 16;
+constexpr int kFramesPerInput = 4;
 
 struct Source {
     const uint8_t* data;
