@@ -3,13 +3,18 @@
 # other, each growing its working corpus in build-fuzz/corpus/TARGET from the seeds in
 # fuzz/corpus/TARGET. Ends with one table: target, executions, executions per second, coverage
 # (the edges libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
-# usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (60 s each by default)
-#        scripts/fuzz.sh --budget MINUTES [TARGET...]         (the minutes shared by the targets;
-#                                                            each corpus is then merged and minimised)
-# With no TARGET it runs every fuzz target the build defines.
+# usage: scripts/fuzz.sh [--jobs N] [SECONDS_PER_TARGET] [TARGET...]   (60 s each by default)
+#        scripts/fuzz.sh [--jobs N] --budget MINUTES [TARGET...]       (the minutes of wall time
+#                                           shared by the targets; each corpus is then merged
+#                                           and minimised)
+# With no TARGET it runs every fuzz target the build defines; --jobs runs N targets at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-budget=
+budget= jobs=1
+if [ "${1:-}" = --jobs ]; then
+  jobs=${2:?usage: $0 --jobs N ...}
+  shift 2
+fi
 if [ "${1:-}" = --budget ]; then
   budget=${2:?usage: $0 --budget MINUTES [TARGET...]}
   shift 2
@@ -23,7 +28,7 @@ bash scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DNIMBALO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
 ((${#targets[@]})) || mapfile -t targets < build-fuzz/fuzz_targets.txt
-[ -n "$budget" ] && seconds=$((budget * 60 / ${#targets[@]}))
+[ -n "$budget" ] && seconds=$((budget * 60 * jobs / ${#targets[@]}))
 ((seconds > 0)) || seconds=1
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
@@ -36,15 +41,16 @@ run_figures() {
   echo "$execs $((execs / (time > 0 ? time : 1))) ${cov:-0}"
 }
 
-table=()
-for t in "${targets[@]}"; do
-  work=build-fuzz/corpus/$t findings=build-fuzz/findings/$t log=build-fuzz/logs/$t.log
-  mkdir -p "$work" "$findings" build-fuzz/logs
+# Runs one target and leaves its row of the table in build-fuzz/logs/TARGET.row.
+run_target() {
+  local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
+  local before execs rate cov
+  mkdir -p "$work" "$findings"
   before=$(ls "$findings" | wc -l)
   echo "== $t ($seconds s)"
   build-fuzz/bin/$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true
-  grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' "$log" || true
+  grep -E '^(==[0-9]+==ERROR|SUMMARY|Test unit written)' "$log" | sed "s/^/$t: /" || true
   if [ -n "$budget" ]; then
     # The merge keeps the smallest set of inputs that reaches everything the corpus reached.
     rm -rf "$work.min" && mkdir "$work.min"
@@ -54,11 +60,19 @@ for t in "${targets[@]}"; do
     fi
   fi
   read -r execs rate cov < <(run_figures "$log")
-  table+=("$t $execs $rate $cov $(($(ls "$findings" | wc -l) - before))")
+  echo "$t $execs $rate $cov $(($(ls "$findings" | wc -l) - before))" >"build-fuzz/logs/$t.row"
+}
+
+mkdir -p build-fuzz/logs
+for t in "${targets[@]}"; do
+  rm -f "build-fuzz/logs/$t.row"
+  run_target "$t" &
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
 done
+wait
 
 echo
 {
   echo "target executions exec/s coverage findings"
-  printf '%s\n' "${table[@]}"
+  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - -"; done
 } | column -t
