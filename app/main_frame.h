@@ -101,6 +101,9 @@ private:
     void OnHotKey(int id);
     // frame_external_output.cpp
     void CommandVgaOutput(UINT id);
+    // frame_draw_notes.cpp
+    void CommandDrawNotes(UINT id);
+    void CommandCloseDrawNotes(UINT id);
     // frame_adjust_commands.cpp
     void CommandContrastBrightness(UINT id);
     void CommandAdjustColors(UINT id);

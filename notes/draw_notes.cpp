@@ -101,6 +101,7 @@ void DrawNotes::SetColours(COLORREF pen, COLORREF fill)
 
 void DrawNotes::AttachToolBar(HWND bar, HINSTANCE instance)
 {
+    toolBar_ = bar;
     if (!bar) return;
     static constexpr UINT kButtons[] = {ID_DRAW_SELECT,    ID_DRAW_ERASE,   ID_DRAW_TEXT,    ID_DRAW_LINE,
                                         ID_DRAW_RECTANGLE, ID_DRAW_ELLIPSE, ID_DRAW_ZOOM_IN, ID_DRAW_COLOUR};
@@ -157,15 +158,16 @@ void DrawNotes::DrawCommand(UINT id)
     case ID_DRAW_LEAVE:
         tool_ = TOOL_SELECT;
         active_ = false;
+        toolBar_ = nullptr;
         current_ = nullptr;
         hoverIndex_ = -1;
         break;
-    case ID_DRAW_SELECT: tool_ = TOOL_SELECT; break;
-    case ID_DRAW_ERASE: tool_ = TOOL_ERASE; break;
-    case ID_DRAW_TEXT: tool_ = TOOL_TEXT; break;
-    case ID_DRAW_LINE: tool_ = TOOL_LINE; break;
-    case ID_DRAW_RECTANGLE: tool_ = TOOL_RECTANGLE; break;
-    case ID_DRAW_ELLIPSE: tool_ = TOOL_ELLIPSE; break;
+    case ID_DRAW_SELECT:
+    case ID_DRAW_ERASE:
+    case ID_DRAW_TEXT:
+    case ID_DRAW_LINE:
+    case ID_DRAW_RECTANGLE:
+    case ID_DRAW_ELLIPSE: ChooseTool(id); break;
     case ID_DRAW_CLEAR_ALL:
     case ID_DRAW_MENU_CLEAR_ALL:
         objects_.clear();
@@ -183,6 +185,22 @@ void DrawNotes::DrawCommand(UINT id)
     default: return;
     }
     Repaint();
+}
+
+// The tool's button shows it checked, whoever chose it (a button, a key, a script).
+void DrawNotes::ChooseTool(UINT id)
+{
+    switch (id) {
+    case ID_DRAW_ERASE: tool_ = TOOL_ERASE; break;
+    case ID_DRAW_TEXT: tool_ = TOOL_TEXT; break;
+    case ID_DRAW_LINE: tool_ = TOOL_LINE; break;
+    case ID_DRAW_RECTANGLE: tool_ = TOOL_RECTANGLE; break;
+    case ID_DRAW_ELLIPSE: tool_ = TOOL_ELLIPSE; break;
+    default: tool_ = TOOL_SELECT; break;
+    }
+    if (!toolBar_) return;
+    for (UINT button : {ID_DRAW_SELECT, ID_DRAW_ERASE, ID_DRAW_TEXT, ID_DRAW_LINE, ID_DRAW_RECTANGLE, ID_DRAW_ELLIPSE})
+        SendMessage(toolBar_, TB_CHECKBUTTON, button, MAKELPARAM(button == id, 0));
 }
 
 // Colours chosen for a colour picture become their nearest offer on a 1-bit one: black.

@@ -94,6 +94,7 @@ private:
     void TrackCurrent(UINT message, POINT image);
     void AddText(POINT image);
     void AdoptColourTable();
+    void ChooseTool(UINT id);
     void Repaint() const;
 
     NoteList objects_;
@@ -103,6 +104,7 @@ private:
     COLORREF fillColour_ = kNoColour;
     LOGFONT font_{};
     HWND view_ = nullptr;
+    HWND toolBar_ = nullptr;
     bool active_ = false;
     bool modified_ = false;
     int hoverIndex_ = -1;

@@ -12,18 +12,19 @@ namespace {
 // How near the pen must come to a stroke to touch it, in client pixels.
 constexpr int kHitDistance = 8;
 
-bool StrictlyBetween(LONG v, LONG a, LONG b) { return std::min(a, b) < v && v < std::max(a, b); }
+// Ends included: a pen right on a corner of the stroke touches it.
+bool Between(LONG v, LONG a, LONG b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
 bool SegmentTouched(POINT p, POINT a, POINT b)
 {
-    if (a.x == b.x) return std::abs(a.x - p.x) < kHitDistance && StrictlyBetween(p.y, a.y, b.y);
+    if (a.x == b.x) return std::abs(a.x - p.x) < kHitDistance && Between(p.y, a.y, b.y);
     const float k = float(b.y - a.y) / float(b.x - a.x);
     const float m = float(a.y) - k * float(a.x);
     // The between tests come first: they keep the divisions inside the segment, and a flat
     // segment (k = 0) never divides.
-    if (k != 0.0f && StrictlyBetween(p.y, a.y, b.y) && std::abs(p.x - LONG((float(p.y) - m) / k)) < kHitDistance)
+    if (k != 0.0f && Between(p.y, a.y, b.y) && std::abs(p.x - LONG((float(p.y) - m) / k)) < kHitDistance)
         return true;
-    return StrictlyBetween(p.x, a.x, b.x) && std::abs(p.y - LONG(float(p.x) * k + m)) < kHitDistance;
+    return Between(p.x, a.x, b.x) && std::abs(p.y - LONG(float(p.x) * k + m)) < kHitDistance;
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(NoteHitTest, SegmentsOfEveryDirection)
         {{0, 0}, {100, 100}, {50, 55}, true},     // diagonal
         {{0, 0}, {100, 100}, {50, 70}, false},
         {{0, 0}, {3, 100}, {3, 50}, true},        // steep
+        {{0, 0}, {20, 0}, {20, 3}, true},         // on a corner of the stroke
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Segment(c.a, c.b)->HitTest(c.pen, identity), c.hit) << c.a.x << "," << c.a.y << " " << c.pen.x << "," << c.pen.y;
