@@ -85,6 +85,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_DRAW_NOTES, ID_DRAW_NOTES, &MainFrame::CommandDrawNotes},
         {ID_DRAW_MENU_CLOSE, ID_DRAW_MENU_CLOSE, &MainFrame::CommandCloseDrawNotes},
         {ID_DRAW_LEAVE, ID_DRAW_LEAVE, &MainFrame::CommandCloseDrawNotes},
+        {ID_RECORD_SOUND, ID_RECORD_SOUND, &MainFrame::CommandRecordSound},
     };
     return table;
 }

@@ -104,6 +104,8 @@ private:
     // frame_draw_notes.cpp
     void CommandDrawNotes(UINT id);
     void CommandCloseDrawNotes(UINT id);
+    // frame_sound_notes.cpp
+    void CommandRecordSound(UINT id);
     // frame_adjust_commands.cpp
     void CommandContrastBrightness(UINT id);
     void CommandAdjustColors(UINT id);

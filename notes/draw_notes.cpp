@@ -75,10 +75,11 @@ void DrawNotes::DrawAll(HDC dc)
     }
 }
 
-void DrawNotes::DrawUnscaled(HDC dc, SIZE picture)
+void DrawNotes::DrawInPicture(HDC dc, SIZE picture, POINT origin)
 {
     NoteTransform unscaled;
     unscaled.picture = picture;
+    unscaled.imageOrigin = origin;
     // Text remembers where it was drawn on screen, for the pen: drawing it elsewhere must not
     // move that.
     for (const auto& object : objects_) {

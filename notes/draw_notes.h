@@ -65,8 +65,9 @@ public:
     const NoteTransform& Transform() const { return transform_; }
     // Paints every note over the picture; the held object highlighted.
     void DrawAll(HDC dc);
-    // Paints the notes in the picture's own pixels, for burning them into a saved picture.
-    void DrawUnscaled(HDC dc, SIZE picture);
+    // Paints the notes in the picture's own pixels, for burning them into a saved copy that
+    // starts at column and row `origin` of a picture of `picture` size.
+    void DrawInPicture(HDC dc, SIZE picture, POINT origin);
 
     // The picture's depth when draw mode starts: 1-bit pictures get black and white only.
     void SetPictureDepth(int bitsPerPixel) { pictureDepth_ = bitsPerPixel; }

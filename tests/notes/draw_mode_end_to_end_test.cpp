@@ -28,6 +28,14 @@ public:
     }
 
 protected:
+    // A BMP the program wrote, read through ImageMagick.
+    Picture Converted(const fs::path& bmp) const
+    {
+        const fs::path png = home_ / "converted.png";
+        EXPECT_EQ(std::system(("convert '" + bmp.string() + "' '" + png.string() + "'").c_str()), 0);
+        return ReadPng(png);
+    }
+
     fs::path White() { return Make("white.bmp", "-size 100x80 xc:white -type TrueColor", "BMP3:"); }
 
     static void ExpectSpots(const Picture& shot, std::initializer_list<Spot> spots, int left, int top, int scale,
@@ -126,6 +134,28 @@ TEST_F(DrawModeEndToEnd, NotesGoIntoTheAlbumAndComeBackFromIt)
     ASSERT_EQ(RunScript(ShotStep("reopened.png"), album), 0);
     ExpectSpots(ReadPng(Shot("reopened.png")), {{10, 25, true}, {30, 25, false}, {35, 60, true}, {94, 25, true}}, kLeft,
                 kTop, 1, "reopened");
+}
+
+TEST_F(DrawModeEndToEnd, SavedViewsAndFramesCarryTheNotes)
+{
+    const fs::path white = White();
+    // At 300 % the view shows the picture's middle columns; then the whole picture as a frame.
+    ASSERT_EQ(RunScript(kDrawing + "command 30075\ncommand 17014\nidle\ncommand 17315\nidle\nkey Return\nidle\n" +
+                            "command 17301\nidle\nkey Return\nidle\n",
+                        white),
+              0);
+    const fs::path view = pictures_ / "white.bmp.frame.bmp", frame = pictures_ / "white.bmp.frame-1.bmp";
+    ASSERT_TRUE(fs::exists(view));
+    ASSERT_TRUE(fs::exists(frame));
+    const Picture whole = Converted(frame);
+    ASSERT_EQ(whole.width, 100);
+    ExpectSpots(whole, {{10, 25, true}, {30, 10, true}, {30, 25, false}, {35, 60, true}, {94, 25, true}, {5, 70, false}},
+                0, 0, 1, "frame");
+    // 300 % in the 240 pixels of the view: picture columns 10 to 89, every row.
+    const Picture part = Converted(view);
+    ASSERT_EQ(part.width, 80);
+    ASSERT_EQ(part.height, 80);
+    ExpectSpots(part, {{30, 10, true}, {35, 60, true}, {60, 25, true}, {30, 25, false}}, -10, 0, 1, "view");
 }
 
 }  // namespace
