@@ -33,7 +33,7 @@ std::vector<POINT> NoteLine::ScreenPoints(const NoteTransform& transform) const
 {
     std::vector<POINT> out;
     out.reserve(points.size());
-    for (const POINT& p : points) out.push_back(transform.ToScreen(POINT{p.x + position.x, p.y + position.y}));
+    for (const POINT& p : points) out.push_back(transform.ToScreen(int64_t(p.x) + position.x, int64_t(p.y) + position.y));
     return out;
 }
 

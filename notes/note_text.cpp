@@ -20,8 +20,11 @@ void NoteText::Draw(HDC dc, const NoteTransform& transform)
     GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &extent);
     const POINT at = transform.ToScreen(position);
     drawn = RECT{at.x, at.y, at.x + extent.cx, at.y + extent.cy};
-    RECT area = drawn;
-    DrawText(dc, text.c_str(), int(text.size()), &area, DT_WORDBREAK | DT_NOPREFIX);
+    // Only a text that shows is laid out and drawn.
+    RECT visible{}, area = drawn;
+    GetClipBox(dc, &visible);
+    if (area.left < visible.right && area.right > visible.left && area.top < visible.bottom && area.bottom > visible.top)
+        DrawText(dc, text.c_str(), int(text.size()), &area, DT_WORDBREAK | DT_NOPREFIX);
     SetBkMode(dc, previousMode);
     SetTextColor(dc, previousColour);
     SelectObject(dc, previousFont);

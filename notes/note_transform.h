@@ -16,17 +16,23 @@ struct NoteTransform {
 
     // A stored pixel to the client pixel showing it, and back (truncating, as the view does).
     POINT ToScreen(POINT image) const;
+    // The same for a stored pixel given as the sum of a position and an offset, which may not
+    // fit 32 bits.
+    POINT ToScreen(int64_t x, int64_t y) const;
     POINT ToImage(POINT screen) const;
     // The client rectangle covering the stored area from `position` over `size` pixels.
     RECT ToScreen(POINT position, SIZE size) const;
-    // Pen widths and font heights follow the zoom.
-    int32_t ScaleLength(int32_t length) const { return int32_t(float(length) * scale); }
+    // Pen widths and font heights follow the zoom (kept to what the screen can show).
+    int32_t ScaleLength(int32_t length) const;
 
 private:
+    struct Point {
+        double x, y;
+    };
     int QuarterTurns() const;
     // Turned coordinates of a stored pixel (whole pixels) or of a pixel corner (rectangle edges).
-    POINT TurnPixel(POINT stored) const;
-    POINT TurnCorner(POINT stored) const;
+    Point TurnPixel(Point stored) const;
+    Point TurnCorner(Point stored) const;
     POINT UnturnPixel(POINT shown) const;
-    POINT ShownToScreen(POINT shown) const;
+    POINT ShownToScreen(Point shown) const;
 };

@@ -1,6 +1,8 @@
 #include "notes/note_line.h"
 #include "notes/note_shape.h"
+#include "notes/note_text.h"
 #include "notes/note_transform.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +108,35 @@ TEST(NoteLineTrack, StrokeEndsRelativeToItsTopLeft)
     EXPECT_EQ(line.size.cy, 20);
     EXPECT_EQ(line.points[0].x, 20);
     EXPECT_EQ(line.points[2].y, 20);
+}
+
+TEST(NoteDrawing, NumbersFromAHostileRecordDrawInsideTheirLimits)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 32, 32);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    NoteTransform t = Transform(90, 4.0f);
+    NoteShape shape(NOTE_ELLIPSE, 0, RGB(1, 2, 3), INT32_MAX);
+    shape.position = POINT{INT32_MIN, INT32_MIN};
+    shape.size = SIZE{INT32_MAX, INT32_MAX};
+    NoteLine line(0, kNoColour, INT32_MIN);
+    line.position = POINT{INT32_MAX, INT32_MAX};
+    line.points = {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {0, 0}};
+    LOGFONT font{};
+    font.lfHeight = INT32_MAX;
+    NoteText text(font, 0, std::u16string(10000, u'W'));
+    text.position = POINT{INT32_MIN, 5};
+    NoteObject* objects[] = {&shape, &line, &text};
+    for (NoteObject* object : objects) {
+        object->Draw(dc, t);
+        object->DrawHighlighted(dc, t);
+        EXPECT_FALSE(object->HitTest(POINT{-40000, 40000}, t));
+        const RECT r = t.ToScreen(object->position, object->size);
+        EXPECT_GE(r.left, -32767);
+        EXPECT_LE(r.bottom, 32767);
+    }
+    EXPECT_LE(t.ScaleLength(INT32_MAX), 512);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
