@@ -83,6 +83,10 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_CONTRAST_BRIGHTNESS, ID_CONTRAST_BRIGHTNESS, &MainFrame::CommandContrastBrightness},
         {ID_WINDOW_LEVEL, ID_WINDOW_LEVEL, &MainFrame::CommandAdjustColors},
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
+        {ID_DRAW_NOTES, ID_DRAW_NOTES, &MainFrame::CommandDrawNotes},
+        {ID_DRAW_MENU_CLOSE, ID_DRAW_MENU_CLOSE, &MainFrame::CommandCloseDrawNotes},
+        {ID_DRAW_LEAVE, ID_DRAW_LEAVE, &MainFrame::CommandCloseDrawNotes},
+        {ID_RECORD_SOUND, ID_RECORD_SOUND, &MainFrame::CommandRecordSound},
     };
     return table;
 }

@@ -101,6 +101,11 @@ private:
     void OnHotKey(int id);
     // frame_external_output.cpp
     void CommandVgaOutput(UINT id);
+    // frame_draw_notes.cpp
+    void CommandDrawNotes(UINT id);
+    void CommandCloseDrawNotes(UINT id);
+    // frame_sound_notes.cpp
+    void CommandRecordSound(UINT id);
     // frame_adjust_commands.cpp
     void CommandContrastBrightness(UINT id);
     void CommandAdjustColors(UINT id);

@@ -13,6 +13,7 @@ constexpr UINT IDR_STRIP_MENU = 8803;    // thumbnail strip context menu
 constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
+constexpr UINT IDB_DRAW_TOOLBAR = 188;             // nine 16 x 16 images of the draw tool bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
 constexpr UINT IDB_STRIP_FAILED = 9001;            // 36 x 46 strip cards
 constexpr UINT IDB_STRIP_PLACEHOLDER = 9004;

@@ -43,6 +43,7 @@ const std::vector<StringResource>& ProgramStrings()
         {9105, u"Add rectangle"},
         {9106, u"Add circle"},
         {9107, u"Set color"},
+        {9108, u"Close"},
         {9109, u"Zoom In"},
         {10003, u"Start Video"},
         {10004, u"Stop Video"},

@@ -51,6 +51,7 @@ void PictureView::PaintPicture(HDC dc)
         if (!DirectClipPlaying()) CopyToMonitors(image);
     }
     HDC memory = backBuffer_.MemoryDC();
+    notes_.DrawAll(memory);
     if (zoomRect_.shown) DrawFocusRect(memory, &zoomRect_.rect);
     // One transfer, cut to the buffer: a window larger than the screen gets background beyond it.
     const int width = std::min<int>(client_.right, backBuffer_.Width());
