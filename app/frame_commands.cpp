@@ -82,6 +82,8 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_CONTRAST_BRIGHTNESS, ID_CONTRAST_BRIGHTNESS, &MainFrame::CommandContrastBrightness},
         {ID_WINDOW_LEVEL, ID_WINDOW_LEVEL, &MainFrame::CommandAdjustColors},
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
+        {ID_OPTIONS, ID_OPTIONS, &MainFrame::CommandOptions},
+        {ID_SLIDE_SHOW, ID_SLIDE_SHOW, &MainFrame::CommandSlideShow},
     };
     return table;
 }
@@ -96,6 +98,7 @@ const MainFrame::FrameCommand* MainFrame::FindCommand(UINT id)
 BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM)
 {
     const UINT id = LOWORD(wParam);
+    StopSlideShowFor(id);
     if (view_.PreFilterCommand(id)) return TRUE;
     // While a clip plays, commands that cannot run now (deleting or moving entries, opening)
     // are refused here too, whoever sends them: the frame loop is using the current entry.

@@ -52,6 +52,7 @@ void MainFrame::CommandOpen(UINT id)
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)
 {
+    slideShow_.Stop();
     player_.Leave();
     if (!add) view_.SetEntry(nullptr, false);
     // The list's array changes: nothing may decode into it meanwhile.
@@ -97,9 +98,12 @@ void MainFrame::OnNavigate(int code)
     list_.SetWindowTitle(window_);
     if (!entry) {
         view_.SetEntry(nullptr, true);
+        slideShow_.Stop();
         return;
     }
     ShowEntry(list_.currentIndex);
+    slideShow_.Schedule();
+    if (reachedEnd) slideShow_.Stop();
 }
 
 // Shows entry `index` by its load state; one not decoded yet is decoded first, here unless the

@@ -129,6 +129,9 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         ContrastBrightnessDialog(),
         AdjustColorsDialog(),
         ReorderDialogTemplate(),
+        OptionsGeneralPage(),
+        OptionsSlidesPage(),
+        OptionsThumbnailsPage(),
     };
     return dialogs;
 }
