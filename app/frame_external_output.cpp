@@ -6,7 +6,9 @@
 void MainFrame::CommandVgaOutput(UINT id)
 {
     if (id == ID_VGA_HANDHELD_DISPLAY) {
-        handheldDisplayEnabled_ = !handheldDisplayEnabled_;
+        view_.External().ToggleHandheldDisplay();
+        // A clip playing now moves between the screen and the monitor at its next frame.
+        InvalidateRect(view_.GetHandle(), nullptr, FALSE);
         return;
     }
     view_.External().Toggle(id == ID_VGA_MARGI ? VgaCard::Margi : VgaCard::Voyager);

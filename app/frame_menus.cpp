@@ -63,7 +63,7 @@ void MainFrame::SetMenuChecks(HMENU menu)
     Check(menu, ID_ROTATE_MINUS_90, rotation == -90 || rotation == 270);
     Check(menu, ID_VGA_MARGI, view_.External().IsOpen(VgaCard::Margi));
     Check(menu, ID_VGA_VOYAGER, view_.External().IsOpen(VgaCard::Voyager));
-    Check(menu, ID_VGA_HANDHELD_DISPLAY, handheldDisplayEnabled_);
+    Check(menu, ID_VGA_HANDHELD_DISPLAY, view_.External().HandheldDisplayEnabled());
 }
 
 // Every item by position: sub-menus the same way, items with an id greyed or enabled as the

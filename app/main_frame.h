@@ -169,9 +169,6 @@ private:
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
     std::u16string lastBrowsePath_;  // where the Open and Add browser starts
-    // Whether the handheld keeps showing clips drawn straight to the display while a VGA
-    // monitor is open ("Enable PocketPC display").
-    bool handheldDisplayEnabled_ = false;
 };
 
 // The program's application: its idle handler keeps the tool bar in step, and pen moves that go

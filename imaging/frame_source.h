@@ -30,6 +30,15 @@ enum class PlaybackKind {
     Sound,   // OpenClip starts playback on its own (sound files); CloseClip ends it
 };
 
+// Takes the frames of a clip in place of the display (an external monitor that shows the clip
+// while the handheld's own screen does not): 5-6-5 pixels, top row first, `width` words a row.
+struct ClipFrameDisplay {
+    virtual void ShowClipFrame(const uint16_t* pixels, int32_t width, int32_t height) = 0;
+
+protected:
+    ~ClipFrameDisplay() = default;
+};
+
 // Where and how ShowFrame draws.
 struct FrameRequest {
     const uint16_t* overlay = nullptr;  // 104 x 20 RGB 5-6-5 pixels, or null
@@ -39,6 +48,7 @@ struct FrameRequest {
     int32_t rotation = 0;               // the view's turn: 0, 90, 180 or 270 (-90, -180, -270)
     uint32_t flags = 0;
     const uint16_t* translation = nullptr;  // 65,536 5-6-5 entries of the colour adjustment, or null
+    ClipFrameDisplay* elsewhere = nullptr;  // when set, frames go there instead of the display
 };
 
 struct FrameSource {
@@ -59,6 +69,8 @@ struct FrameSource {
     virtual int32_t ClipFrames() const { return 0; }
     // Whether a playing clip pauses instead of stopping when Start is pressed again.
     virtual bool Pausable() const { return false; }
+    // Frames the player draws straight to the display (clips, not sound files or hosted players).
+    bool DrawsDirectly() const { return Kind() == PlaybackKind::Frames && Pausable(); }
 
     // Prepares playback of the clip at `path` for the view's window; resumes a paused clip.
     // 0 on success.

@@ -208,6 +208,10 @@ int32_t ClipFrameSource::ShowFrame(const FrameRequest& request)
 void ClipFrameSource::Draw(const FrameRequest& request)
 {
     if (bufferFrame_ < 0) return;
+    if (request.elsewhere) {
+        request.elsewhere->ShowClipFrame(frame_.data(), width, height);
+        return;
+    }
     auto* memory = static_cast<uint8_t*>(GXBeginDraw());
     if (!memory) return;
     const GXDisplayProperties p = GXGetDisplayProperties();
@@ -241,12 +245,8 @@ int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)
         return IMGERR_OK;
     }
     if (bufferFrame_ < 0 || frame_.empty()) return IMGERR_NO_FRAME;
-    // The frame on screen, top row first in 5-6-5, becomes the still, bottom row first.
-    for (int y = 0; y < height; ++y) {
-        BYTE* out = ImageRow(image, height - 1 - y);
-        const uint16_t* in = frame_.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) Rgb565ToBgr(in[x], out + 3 * x);
-    }
+    // The frame on screen becomes the still.
+    FrameToImage(FramePixels{frame_.data(), width, height}, image);
     if (index == STILL_FROM_BUFFER_PAUSED) paused_ = true;
     return IMGERR_OK;
 }

@@ -1,5 +1,6 @@
 #include "video/frame_output.h"
 
+#include "imaging/dib_image.h"
 #include "video/pixel_formats.h"
 
 #include <algorithm>
@@ -79,5 +80,14 @@ void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const REC
             if (translation) p = translation[p];
             *reinterpret_cast<uint16_t*>(out) = p;
         }
+    }
+}
+
+void FrameToImage(const FramePixels& frame, const DibImage& image)
+{
+    for (int y = 0; y < frame.height; ++y) {
+        BYTE* out = ImageRow(image, frame.height - 1 - y);
+        const uint16_t* in = frame.pixels + size_t(y) * size_t(frame.width);
+        for (int x = 0; x < frame.width; ++x) Rgb565ToBgr(in[x], out + 3 * x);
     }
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+struct DibImage;
+
 struct DisplayMemory {
     uint8_t* first = nullptr;  // the pixel at the screen's top-left corner
     int width = 0;             // screen size in pixels
@@ -23,6 +25,9 @@ struct FramePixels {
     int width = 0;
     int height = 0;
 };
+
+// The frame into `image`, a 24-bit picture of the frame's size (bottom row first).
+void FrameToImage(const FramePixels& frame, const DibImage& image);
 
 // `source` is in displayed (turned) picture pixels, `destination` in screen pixels, `rotation`
 // the view's turn in degrees. `translation` (65,536 entries) recolours every pixel, or null.

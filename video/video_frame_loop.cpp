@@ -6,6 +6,7 @@
 #include "adjust/contrast_brightness.h"
 #include "album/image_entry.h"
 #include "imaging/codec_registry.h"
+#include "imaging/dib_image.h"
 #include "imaging/frame_source.h"
 #include "imaging/image_file.h"
 #include "platform/gapi/gapi.h"
@@ -42,6 +43,30 @@ std::vector<uint16_t> VideoTranslation()
     return table;
 }
 
+// A clip's frames on the open VGA monitor, placed as the view places the picture, while the
+// handheld's own screen keeps the still.
+class MonitorFrames final : public ClipFrameDisplay {
+public:
+    explicit MonitorFrames(PictureView& view) : view_(view) {}
+    ~MonitorFrames() { ReleaseImage(frame_); }
+    MonitorFrames(const MonitorFrames&) = delete;
+    MonitorFrames& operator=(const MonitorFrames&) = delete;
+
+    void ShowClipFrame(const uint16_t* pixels, int32_t width, int32_t height) override
+    {
+        if (!frame_.header || ImageWidth(frame_) != width || ImageHeight(frame_) != height) {
+            ReleaseImage(frame_);
+            if (!CreateDib(frame_, 24, width, height)) return;
+        }
+        FrameToImage(FramePixels{pixels, width, height}, frame_);
+        view_.CopyToMonitors(frame_);
+    }
+
+private:
+    PictureView& view_;
+    DibImage frame_;
+};
+
 }  // namespace
 
 bool VideoPlayer::StillCurrent(const ImageEntry& entry, const FrameSource& source) const
@@ -75,6 +100,10 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     SetState(1);
     slider_.SetRange(source.ClipFrames());
     GXOpenDisplay(view_.GetHandle(), 0);
+    // The monitors drop the still they were showing; the clip's frames replace it there or not
+    // at all.
+    view_.External().BlankAll();
+    MonitorFrames monitor(view_);
     const std::vector<uint16_t> translation = VideoTranslation();
     uint32_t restart = SHOWF_RESTART;
     int failures = 0;
@@ -91,6 +120,7 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
         request.rotation = entry.rotation;
         request.flags = restart | (entry.rotation % 180 != 0 ? SHOWF_QUARTER_TURN : 0);
         request.translation = translation.empty() ? nullptr : translation.data();
+        request.elsewhere = view_.External().TakesClipFrames() ? &monitor : nullptr;
         const int32_t shown = source.ShowFrame(request);
         // A frame that cannot be read or decoded starts the clip again; one that never can ends it.
         restart = shown < 0 ? SHOWF_RESTART : 0;

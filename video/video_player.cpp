@@ -54,7 +54,7 @@ bool VideoPlayer::IsPlaying() const { return view_.PlayState() != 0; }
 bool VideoPlayer::IsDirectDisplayClip() const
 {
     const FrameSource* source = CurrentSource();
-    return source && source->Kind() == PlaybackKind::Frames && source->Pausable();
+    return source && source->DrawsDirectly();
 }
 
 void VideoPlayer::SetState(int state)

@@ -23,6 +23,12 @@ public:
     bool Toggle(VgaCard card);
     bool IsOpen(VgaCard card) const { return outputs_[Index(card)] != nullptr; }
     bool AnyOpen() const { return outputs_[0] || outputs_[1]; }
+    // Whether the handheld's own screen keeps showing clips while a monitor is open; off at
+    // first, so a clip plays on the monitor only.
+    bool HandheldDisplayEnabled() const { return handheldDisplay_; }
+    void ToggleHandheldDisplay() { handheldDisplay_ = !handheldDisplay_; }
+    // A playing clip's frames go to the monitor instead of the handheld's screen.
+    bool TakesClipFrames() const { return AnyOpen() && !handheldDisplay_; }
     // Both monitors black, kept open (a clip takes over the screen).
     void BlankAll();
     // Both monitors black and closed (shutdown).
@@ -37,5 +43,6 @@ private:
     void Release(int index);
 
     HDC outputs_[2] = {};
+    bool handheldDisplay_ = false;
     BackBuffer picture_;  // the monitor's picture, drawn as the view draws its own
 };

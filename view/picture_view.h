@@ -59,11 +59,16 @@ public:
     ImageEntry* Entry() const { return entry_; }
     // The VGA monitors every paint also draws on.
     ExternalOutput& External() { return external_; }
+    // `image` (the shown picture, or a clip's frame of the same size) on the open monitors, as
+    // the view shows its part.
+    void CopyToMonitors(const DibImage& image);
     // An entry with a decoded picture is shown.
     bool HasImage() const;
     // 0 stopped, 1 playing, -1 and -2 stopping. The video player keeps it.
     int PlayState() const { return playState_; }
     void SetPlayState(int state) { playState_ = state; }
+    // A clip drawn straight to the display is playing: the view leaves the picture to it.
+    bool DirectClipPlaying() const;
     int32_t MessageCode() const { return messageCode_; }
     const RECT& Destination() const { return destination_; }
     const RECT& Source() const { return source_; }
@@ -96,6 +101,7 @@ private:
     // picture_view_paint.cpp
     void Paint();
     void PaintPicture(HDC dc);
+    void PaintMargins(HDC dc);
     void PaintMessage(HDC dc);
     HFONT MessageFont();
 

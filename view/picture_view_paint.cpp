@@ -2,6 +2,7 @@
 // view's message (loading, or why a picture could not be shown).
 #include "album/image_entry.h"
 #include "album/thumbnail_loader.h"
+#include "imaging/frame_source.h"
 #include "imaging/image_error.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/resources.h"
@@ -27,6 +28,9 @@ void PictureView::Paint()
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
     if (!entry_) PaintMessage(dc);
+    // A clip drawn straight to the display owns the picture's rectangle, unless its frames go to
+    // a monitor instead.
+    else if (DirectClipPlaying() && !external_.TakesClipFrames()) PaintMargins(dc);
     else if (entry_->zoom != 0.0f) PaintPicture(dc);
     EndPaint(window_, &paint);
 }
@@ -44,7 +48,7 @@ void PictureView::PaintPicture(HDC dc)
         backBuffer_.DrawImage(destination_.left, destination_.top, destination_.right - destination_.left,
                               destination_.bottom - destination_.top, source_.left, source_.top,
                               source_.right - source_.left, image.header, image.bits);
-        external_.Copy(image, source_, destination_, ClientSize(), entry_->rotation);
+        if (!DirectClipPlaying()) CopyToMonitors(image);
     }
     HDC memory = backBuffer_.MemoryDC();
     if (zoomRect_.shown) DrawFocusRect(memory, &zoomRect_.rect);
@@ -60,6 +64,29 @@ void PictureView::PaintPicture(HDC dc)
         const RECT below{0, height, width, client_.bottom};
         FillRect(dc, &below, backgroundBrush_);
     }
+}
+
+void PictureView::PaintMargins(HDC dc)
+{
+    const RECT margins[] = {
+        {client_.left, client_.top, client_.right, destination_.top},
+        {client_.left, destination_.bottom, client_.right, client_.bottom},
+        {client_.left, destination_.top, destination_.left, destination_.bottom},
+        {destination_.right, destination_.top, client_.right, destination_.bottom},
+    };
+    for (const RECT& margin : margins)
+        if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, backgroundBrush_);
+}
+
+void PictureView::CopyToMonitors(const DibImage& image)
+{
+    if (entry_) external_.Copy(image, source_, destination_, ClientSize(), entry_->rotation);
+}
+
+bool PictureView::DirectClipPlaying() const
+{
+    const FrameSource* source = entry_ && entry_->image ? entry_->image->image.frameSource : nullptr;
+    return playState_ == 1 && source && source->DrawsDirectly();
 }
 
 HFONT PictureView::MessageFont()

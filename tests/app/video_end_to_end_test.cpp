@@ -331,4 +331,35 @@ TEST_F(VideoEndToEnd, DamagedMediaNeverEndsTheProgram)
     }
 }
 
+// With a VGA monitor open, a playing clip goes to the monitor while the handheld keeps the still;
+// "Enable PocketPC display" gives the clip back to the handheld, and the monitor, blanked when
+// the clip started, stays black.
+TEST_F(VideoEndToEnd, PlayingClipGoesToTheMonitorUnlessTheHandheldDisplayIsEnabled)
+{
+    constexpr int kMargi = 17310, kHandheldDisplay = 17312;
+    const fs::path clip = MakeClip("clip.avi", "-c:v msvideo1");
+    const std::vector<Picture> frames = Reference(clip);
+    ASSERT_EQ(frames.size(), size_t(kClipFrames));
+    auto monitorShot = [&](const std::string& name) { return "idle\nvgashot " + Shot(name).string() + "\n"; };
+
+    std::string steps = Command(kMargi) + monitorShot("still.png");
+    steps += "command " + std::to_string(kPlay) + "\nwait 400\n" + ShotStep("handheld.png") + monitorShot("playing.png");
+    steps += Command(kStop) + Command(kFirst) + Command(kHandheldDisplay);
+    steps += "command " + std::to_string(kPlay) + "\nwait 400\n" + ShotStep("enabled.png") + monitorShot("blank.png");
+    steps += Command(kStop);
+    std::string errors;
+    ASSERT_EQ(RunScript(clip, steps, "", &errors), 0) << errors;
+
+    EXPECT_EQ(ShownFrame(ReadPng(Shot("handheld.png")), frames), 0) << "the handheld should keep the still";
+    const Picture still = ReadPng(Shot("still.png")), playing = ReadPng(Shot("playing.png"));
+    ASSERT_EQ(playing.width, 640);
+    const Box shown = FindPicture(playing, Box{0, 0, 640, 480});
+    EXPECT_EQ(shown.Width(), FindPicture(still, Box{0, 0, 640, 480}).Width()) << "the frames fill the monitor as the still did";
+    EXPECT_GT(Differences(still, playing, shown.left, shown.top, shown.right, shown.bottom), shown.Width() * shown.Height() / 100)
+        << "the monitor still shows the first frame";
+
+    EXPECT_GT(ShownFrame(ReadPng(Shot("enabled.png")), frames), 0) << "the handheld should play the clip";
+    EXPECT_EQ(FindPicture(ReadPng(Shot("blank.png")), Box{0, 0, 640, 480}).Width(), -640) << "the monitor should be black";
+}
+
 }  // namespace
