@@ -84,6 +84,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_EXPAND_STRIP, ID_EXPAND_STRIP, &MainFrame::CommandExpandStrip},
         {ID_OPTIONS, ID_OPTIONS, &MainFrame::CommandOptions},
         {ID_SLIDE_SHOW, ID_SLIDE_SHOW, &MainFrame::CommandSlideShow},
+        {ID_CLEANER, ID_CLEANER, &MainFrame::CommandCleaner},
     };
     return table;
 }

@@ -24,9 +24,7 @@ constexpr int kHeadings[] = {21259, 21260, 21261, 21267};
 
 }  // namespace
 
-std::span<const SettingsPage::CheckBinding> GeneralPage::Checks() const { return kChecks; }
-std::span<const SettingsPage::ComboBinding> GeneralPage::Combos() const { return kCombos; }
-std::span<const int> GeneralPage::Headings() const { return kHeadings; }
+GeneralPage::GeneralPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_GENERAL, settings, {kChecks, kCombos, kHeadings}) {}
 
 BOOL GeneralPage::OnInitDialog()
 {

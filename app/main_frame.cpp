@@ -127,6 +127,7 @@ void MainFrame::OnDestroy()
     list_.Clear();
     SaveAllSettings();
     DeleteFileW(kTemporaryLinkFile);
+    CleanAtExit();
 }
 
 void MainFrame::SaveAllSettings() { SaveSettings(settings_); }

@@ -67,6 +67,7 @@ public:
     // Hands the settings that shape loading to the loader.
     void ApplyLoaderOptions();
     ImageList& List() { return list_; }
+    const CodecRegistry& Codecs() const { return codecs_; }
     ThumbnailLoader& Loader() { return loader_; }
     PictureView& View() { return view_; }
     VideoPlayer& Player() { return player_; }
@@ -109,6 +110,11 @@ private:
     void CommandSlideShow(UINT id);
     // The show stops before a command that leads away from it.
     void StopSlideShowFor(UINT id);
+
+    // frame_cleaner.cpp
+    void CommandCleaner(UINT id);
+    // At exit, when the settings ask for it: the checked folders, without a question.
+    void CleanAtExit();
 
     // frame_options.cpp
     void CommandOptions(UINT id);

@@ -15,6 +15,8 @@ constexpr UINT IDD_OPTIONS_THUMBNAILS = 21102;
 constexpr UINT IDD_OPTIONS_SLIDES = 21105;
 constexpr UINT IDD_OPTIONS_CLEANER = 21150;
 
+struct CodecRegistry;
+
 // A page bound to the settings copy: its check boxes and combo boxes are tables of control id and
 // setting; a combo's lines come from the string table, and the line chosen is the value.
 class SettingsPage : public PropertyPage {
@@ -29,34 +31,37 @@ public:
         const UINT* strings;
         int lines;
     };
+    struct Bindings {
+        std::span<const CheckBinding> checks;
+        std::span<const ComboBinding> combos;
+        std::span<const int> headings;  // statics in the bold heading font
+    };
 
-    SettingsPage(UINT templateId, SettingsBlock& settings) : PropertyPage(templateId, nullptr), settings_(settings) {}
+    SettingsPage(UINT templateId, SettingsBlock& settings, Bindings bindings)
+        : PropertyPage(templateId, nullptr), settings_(settings), bindings_(bindings)
+    {
+    }
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    virtual std::span<const CheckBinding> Checks() const { return {}; }
-    virtual std::span<const ComboBinding> Combos() const { return {}; }
-    virtual std::span<const int> Headings() const { return {}; }
-    // A control of the page changed (after the bound setting took its value).
+    // A control of the page changed (after a bound setting took its value).
     virtual void OnControl(int, WORD) {}
     // An unsigned number typed into `control`; 0 for a text that is not one.
     DWORD NumberIn(int control) const;
 
     SettingsBlock& settings_;
+
+private:
+    Bindings bindings_;
 };
 
 class GeneralPage : public SettingsPage {
 public:
-    explicit GeneralPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_GENERAL, settings) {}
+    explicit GeneralPage(SettingsBlock& settings);
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-protected:
-    std::span<const CheckBinding> Checks() const override;
-    std::span<const ComboBinding> Combos() const override;
-    std::span<const int> Headings() const override;
 
 private:
     ColourButton colour_;
@@ -64,27 +69,48 @@ private:
 
 class SlidesPage : public SettingsPage {
 public:
-    explicit SlidesPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_SLIDES, settings) {}
+    explicit SlidesPage(SettingsBlock& settings);
     BOOL OnInitDialog() override;
 
 protected:
-    std::span<const CheckBinding> Checks() const override;
-    std::span<const ComboBinding> Combos() const override;
-    std::span<const int> Headings() const override;
     void OnControl(int control, WORD code) override;
 };
 
 class ThumbnailsPage : public SettingsPage {
 public:
-    explicit ThumbnailsPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_THUMBNAILS, settings) {}
+    explicit ThumbnailsPage(SettingsBlock& settings);
     BOOL OnInitDialog() override;
 
 protected:
-    std::span<const CheckBinding> Checks() const override;
-    std::span<const ComboBinding> Combos() const override;
-    std::span<const int> Headings() const override;
     void OnControl(int control, WORD code) override;
 
 private:
     void EnableStripControls();
+};
+
+class AssociationsPage : public SettingsPage {
+public:
+    AssociationsPage(SettingsBlock& settings, const CodecRegistry& codecs);
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnControl(int control, WORD code) override;
+
+private:
+    int Viewer() const;
+    void EnableAssociate();
+    // Registers every checked type the chosen viewer may take, on the device and the host, and
+    // reports what was associated.
+    void Associate();
+
+    const CodecRegistry& codecs_;
+};
+
+class CleanerPage : public SettingsPage {
+public:
+    explicit CleanerPage(SettingsBlock& settings);
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnControl(int control, WORD code) override;
 };

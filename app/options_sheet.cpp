@@ -5,7 +5,7 @@
 
 OptionsSheet::OptionsSheet(const SettingsBlock& settings) : PropertySheetBase(IDS_OPTIONS_TITLE), copy_(settings) {}
 
-void OptionsSheet::AddPages(bool slidesOnly)
+void OptionsSheet::AddPages(bool slidesOnly, const CodecRegistry& codecs)
 {
     if (slidesOnly) {
         AddPage(new SlidesPage(copy_));
@@ -14,12 +14,14 @@ void OptionsSheet::AddPages(bool slidesOnly)
     AddPage(new GeneralPage(copy_));
     AddPage(new SlidesPage(copy_));
     AddPage(new ThumbnailsPage(copy_));
+    AddPage(new AssociationsPage(copy_, codecs));
+    AddPage(new CleanerPage(copy_));
 }
 
 bool ShowOptions(MainFrame& frame, bool slidesOnly)
 {
     OptionsSheet sheet(frame.Settings());
-    sheet.AddPages(slidesOnly);
+    sheet.AddPages(slidesOnly, frame.Codecs());
     if (!sheet.DoModal(frame.GetHandle(), frame.GetInstance())) return false;
     frame.ApplyOptions(sheet.Copy());
     return true;

@@ -7,6 +7,7 @@
 #include "framework/property_sheet.h"
 
 class MainFrame;
+struct CodecRegistry;
 
 constexpr UINT IDS_OPTIONS_TITLE = 21337;
 
@@ -16,7 +17,7 @@ public:
     SettingsBlock& Copy() { return copy_; }
     // The pages in their order: General, Slides, Thumbnails, Associations, Cleaner; only
     // Slides when `slidesOnly`.
-    void AddPages(bool slidesOnly);
+    void AddPages(bool slidesOnly, const CodecRegistry& codecs);
 
 private:
     SettingsBlock copy_;

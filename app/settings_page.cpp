@@ -16,10 +16,10 @@ constexpr int kNumberChars = 16;
 BOOL SettingsPage::OnInitDialog()
 {
     PropertyPage::OnInitDialog();
-    for (int heading : Headings()) SetHeadingFont(GetDlgItem(window_, heading));
-    for (const CheckBinding& check : Checks())
+    for (int heading : bindings_.headings) SetHeadingFont(GetDlgItem(window_, heading));
+    for (const CheckBinding& check : bindings_.checks)
         CheckDlgButton(window_, check.control, settings_.*check.setting ? BST_CHECKED : BST_UNCHECKED);
-    for (const ComboBinding& combo : Combos()) {
+    for (const ComboBinding& combo : bindings_.combos) {
         for (int i = 0; i < combo.lines; ++i) {
             WCHAR line[kLineChars] = {};
             LoadString(instance_, combo.strings[i], line, kLineChars);
@@ -37,10 +37,10 @@ BOOL SettingsPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int control = LOWORD(wParam);
     const WORD code = HIWORD(wParam);
-    for (const CheckBinding& check : Checks())
+    for (const CheckBinding& check : bindings_.checks)
         if (check.control == control && code == BN_CLICKED)
             settings_.*check.setting = IsDlgButtonChecked(window_, control) == BST_CHECKED ? 1 : 0;
-    for (const ComboBinding& combo : Combos())
+    for (const ComboBinding& combo : bindings_.combos)
         if (combo.control == control && code == CBN_SELCHANGE) {
             const LRESULT index = SendDlgItemMessage(window_, control, CB_GETCURSEL, 0, 0);
             if (index >= 0 && index < combo.lines) settings_.*combo.setting = DWORD(index);

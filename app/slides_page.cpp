@@ -27,9 +27,7 @@ constexpr int kHeadings[] = {21263, 21264, 30001};
 
 }  // namespace
 
-std::span<const SettingsPage::CheckBinding> SlidesPage::Checks() const { return kChecks; }
-std::span<const SettingsPage::ComboBinding> SlidesPage::Combos() const { return kCombos; }
-std::span<const int> SlidesPage::Headings() const { return kHeadings; }
+SlidesPage::SlidesPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_SLIDES, settings, {kChecks, kCombos, kHeadings}) {}
 
 BOOL SlidesPage::OnInitDialog()
 {

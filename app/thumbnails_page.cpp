@@ -24,9 +24,7 @@ constexpr int kHeadings[] = {21262};
 
 }  // namespace
 
-std::span<const SettingsPage::CheckBinding> ThumbnailsPage::Checks() const { return kChecks; }
-std::span<const SettingsPage::ComboBinding> ThumbnailsPage::Combos() const { return kCombos; }
-std::span<const int> ThumbnailsPage::Headings() const { return kHeadings; }
+ThumbnailsPage::ThumbnailsPage(SettingsBlock& settings) : SettingsPage(IDD_OPTIONS_THUMBNAILS, settings, {kChecks, kCombos, kHeadings}) {}
 
 BOOL ThumbnailsPage::OnInitDialog()
 {

@@ -132,6 +132,8 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         OptionsGeneralPage(),
         OptionsSlidesPage(),
         OptionsThumbnailsPage(),
+        OptionsAssociationsPage(),
+        OptionsCleanerPage(),
     };
     return dialogs;
 }

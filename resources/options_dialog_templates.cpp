@@ -74,3 +74,38 @@ DialogTemplate OptionsThumbnailsPage()
                     {WC_COMBOBOX, u"", 21229, kList, 50, 71, 100, 60},
                 });
 }
+
+// Eighteen file-type check boxes in two columns, made hidden: the page labels and shows as many
+// as there are types.
+DialogTemplate OptionsAssociationsPage()
+{
+    std::vector<DialogItemTemplate> items = {{WC_STATIC, u"File types", 21265, kHeading, 4, 2, 150, 9}};
+    for (int i = 0; i < 18; ++i)
+        items.push_back({WC_BUTTON, u"", UINT(21207 + i), WS_TABSTOP | BS_AUTOCHECKBOX, short(i < 9 ? 6 : 82),
+                         short(11 + (i % 9) * 9), 74, 9});
+    items.push_back({WC_STATIC, u"Select program which you like to use as the default viewer for checked files.", 0,
+                     kChild | SS_LEFT, 4, 93, 152, 17});
+    items.push_back({WC_COMBOBOX, u"", 21205, kList, 4, 111, 92, 50});
+    items.push_back({WC_BUTTON, u"&Associate...", 21206, kChild | WS_TABSTOP | BS_PUSHBUTTON, 100, 110, 56, 13});
+    return Page(21100, u"Associations", std::move(items));
+}
+
+DialogTemplate OptionsCleanerPage()
+{
+    constexpr DWORD kFolder = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | WS_DISABLED;
+    return Page(21150, u"Cleaner",
+                {
+                    {WC_STATIC, u"Select folders for cleaner:", 21158, kHeading, 4, 4, 150, 9},
+                    {WC_BUTTON, u"", 21151, kCheck, 6, 17, 12, 10},
+                    {WC_EDIT, u"", 21154, kFolder, 20, 16, 136, 12},
+                    {WC_BUTTON, u"", 21152, kCheck, 6, 33, 12, 10},
+                    {WC_EDIT, u"", 21155, kFolder, 20, 32, 136, 12},
+                    {WC_BUTTON, u"", 21153, kCheck, 6, 49, 12, 10},
+                    {WC_EDIT, u"", 21156, kFolder, 20, 48, 136, 12},
+                    {WC_BUTTON, u"Autorun on program exit", 21157, kCheck, 6, 66, 150, 10},
+                    {WC_STATIC,
+                     u"Everything inside the checked folders is deleted: all files and all sub-folders. The folders "
+                     u"themselves stay.",
+                     0, kChild | SS_LEFT, 4, 82, 152, 34},
+                });
+}

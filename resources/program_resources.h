@@ -23,6 +23,8 @@ DialogTemplate ReorderDialogTemplate();
 DialogTemplate OptionsGeneralPage();
 DialogTemplate OptionsSlidesPage();
 DialogTemplate OptionsThumbnailsPage();
+DialogTemplate OptionsAssociationsPage();
+DialogTemplate OptionsCleanerPage();
 // The thumbnail strip's cards and its expand button.
 HBITMAP MakeStripFailedBitmap();
 HBITMAP MakeStripPlaceholderBitmap();

@@ -43,7 +43,8 @@ protected:
 
 // Taps on the pages; the tabs are along the bottom, OK and Cancel at the top right.
 const std::string kOpen = "command 17020\nidle\n";
-const std::string kGeneralTab = "tap 28 282\nidle\n", kSlidesTab = "tap 80 282\nidle\n", kThumbnailsTab = "tap 140 282\nidle\n";
+const std::string kSlidesTab = "tap 53 282\nidle\n", kThumbnailsTab = "tap 95 282\nidle\n";
+const std::string kAssociationsTab = "tap 146 282\nidle\n", kCleanerTab = "tap 195 282\nidle\n";
 const std::string kCancel = "tap 213 37\nidle\n";
 
 // General: "Landscape mode" from the list, auto-zoom off, both memory options and the dithering
