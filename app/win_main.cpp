@@ -11,6 +11,7 @@
 #include "imaging/plugin_loader.h"
 #include "platform/window/main_window.h"
 #include "platform/window/window.h"
+#include "video/media_player_host.h"
 #include "video/media_readers.h"
 
 namespace {
@@ -54,13 +55,18 @@ int RunProgram(HINSTANCE instance, const std::u16string& commandLine)
         // A second copy may hand its file over at any time from now on.
         AllowRemoteMessage(MSG_OPEN_STORED_FILE);
         NimbaloApplication application(instance, u"Nimbalo");
+        // The media-player control is set up before anything loads, so Windows Media clips
+        // know whether it is there.
+        StartMediaPlayerHost(instance);
         MainFrame frame(commandLine, codecs);
         if (frame.CreateMainWindow(instance)) {
+            AttachMediaPlayerHost(frame.GetHandle());
             // From here on every way out closes this window, as Exit does.
             SetMainWindow(frame.GetHandle());
             application.Run(frame.GetHandle());
         }
         SetMainWindow(nullptr);
+        StopMediaPlayerHost();
     }
     SetToolBarImageList(nullptr);
     ImageList_Destroy(toolBarImages);

@@ -33,13 +33,14 @@ const BuiltinFormat kBuiltinFormats[] = {
     {{u"MPEG Video", u"mpg", u"mpg\0mpeg\0", 0}, nullptr},
     {{u"AVI Video", u"avi", u"avi\0", 0}, nullptr},
     {{u"QuickTime Video", u"mov", u"mov\0qt\0", 0}, nullptr},
-    {{u"Mpeg-4 Video", u"mp4", u"mp4\0", 0}, nullptr},
+    {{u"Mpeg-4 Video", u"mp4", u"mp4\0m4v\0", 0}, nullptr},
     {{u"Windows Media Files", u"asf", u"asf\0wmv\0", 0}, nullptr},
     {{u"MP3 Sound Files", u"mp3", u"mp3\0", 0}, nullptr},
     {{u"URL Link", u"url", u"url\0", 0}, nullptr},
 };
 constexpr int kBuiltinRowCount = int(sizeof kBuiltinFormats / sizeof kBuiltinFormats[0]);
-static_assert(FORMAT_ROW_AVI == 8 && FORMAT_ROW_QUICKTIME == 9 && FORMAT_ROW_MP3 == 12);
+static_assert(FORMAT_ROW_MPEG == 7 && FORMAT_ROW_AVI == 8 && FORMAT_ROW_QUICKTIME == 9 && FORMAT_ROW_MP4 == 10 &&
+              FORMAT_ROW_WINDOWS_MEDIA == 11 && FORMAT_ROW_MP3 == 12);
 
 // Readers of the media rows, which live in the layers above this one and are handed in at start.
 std::array<ReaderFactory, kBuiltinRowCount>& MediaReaders()

@@ -12,8 +12,11 @@ const FormatRow* BuiltinFormatRows();
 CodecEntry* BuiltinCodecEntry();
 
 // Rows of the media formats, whose readers come from the video and sound layers.
+constexpr int FORMAT_ROW_MPEG = 7;
 constexpr int FORMAT_ROW_AVI = 8;
 constexpr int FORMAT_ROW_QUICKTIME = 9;
+constexpr int FORMAT_ROW_MP4 = 10;
+constexpr int FORMAT_ROW_WINDOWS_MEDIA = 11;
 constexpr int FORMAT_ROW_MP3 = 12;
 
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).

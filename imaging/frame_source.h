@@ -28,6 +28,7 @@ constexpr int32_t STILL_FROM_BUFFER_PAUSED = -2;  // as -1, and the next OpenCli
 enum class PlaybackKind {
     Frames,  // the player runs the frame loop and ShowFrame draws each frame
     Sound,   // OpenClip starts playback on its own (sound files); CloseClip ends it
+    Hosted,  // a hosted outside player shows and plays the clip in a window of its own
 };
 
 // Takes the frames of a clip in place of the display (an external monitor that shows the clip

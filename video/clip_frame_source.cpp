@@ -2,10 +2,8 @@
 
 #include "imaging/dib_image.h"
 #include "imaging/image_error.h"
-#include "platform/gapi/gapi.h"
 #include "platform/system/wide_text.h"
 #include "video/frame_output.h"
-#include "video/pixel_formats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -208,17 +206,7 @@ int32_t ClipFrameSource::ShowFrame(const FrameRequest& request)
 void ClipFrameSource::Draw(const FrameRequest& request)
 {
     if (bufferFrame_ < 0) return;
-    if (request.elsewhere) {
-        request.elsewhere->ShowClipFrame(frame_.data(), width, height);
-        return;
-    }
-    auto* memory = static_cast<uint8_t*>(GXBeginDraw());
-    if (!memory) return;
-    const GXDisplayProperties p = GXGetDisplayProperties();
-    const DisplayMemory display{memory, int(p.cxWidth), int(p.cyHeight), p.cbxPitch, p.cbyPitch};
-    DrawFrame(display, FramePixels{frame_.data(), width, height}, request.source, request.destination,
-              request.rotation, request.translation);
-    GXEndDraw();
+    DrawFrameToDisplay(FramePixels{frame_.data(), width, height}, request);
 }
 
 int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)

@@ -1,6 +1,8 @@
 #include "video/frame_output.h"
 
 #include "imaging/dib_image.h"
+#include "imaging/frame_source.h"
+#include "platform/gapi/gapi.h"
 #include "video/pixel_formats.h"
 
 #include <algorithm>
@@ -81,6 +83,20 @@ void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const REC
             *reinterpret_cast<uint16_t*>(out) = p;
         }
     }
+}
+
+void DrawFrameToDisplay(const FramePixels& frame, const FrameRequest& request)
+{
+    if (request.elsewhere) {
+        request.elsewhere->ShowClipFrame(frame.pixels, frame.width, frame.height);
+        return;
+    }
+    auto* memory = static_cast<uint8_t*>(GXBeginDraw());
+    if (!memory) return;
+    const GXDisplayProperties p = GXGetDisplayProperties();
+    const DisplayMemory display{memory, int(p.cxWidth), int(p.cyHeight), p.cbxPitch, p.cbyPitch};
+    DrawFrame(display, frame, request.source, request.destination, request.rotation, request.translation);
+    GXEndDraw();
 }
 
 void FrameToImage(const FramePixels& frame, const DibImage& image)

@@ -7,6 +7,8 @@
 
 #include "platform/win_types.h"
 
+struct FrameRequest;
+
 #include <cstdint>
 #include <vector>
 
@@ -34,3 +36,7 @@ void FrameToImage(const FramePixels& frame, const DibImage& image);
 void DrawFrame(const DisplayMemory& display, const FramePixels& frame, const RECT& source, const RECT& destination,
                int32_t rotation, const uint16_t* translation);
 
+
+// Draws `frame` where `request` says: on the external display it names, or through direct
+// display access (nothing when the display cannot be reached).
+void DrawFrameToDisplay(const FramePixels& frame, const FrameRequest& request);

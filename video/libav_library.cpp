@@ -38,7 +38,9 @@ std::unique_ptr<LibavFunctions> Load()
         Bind(util, "av_frame_unref", &f->unrefFrame) && Bind(scale, "sws_getCachedContext", &f->cachedScaler) &&
         Bind(scale, "sws_getCoefficients", &f->coefficients) &&
         Bind(scale, "sws_setColorspaceDetails", &f->setColorspace) && Bind(scale, "sws_scale", &f->scale) &&
-        Bind(scale, "sws_freeContext", &f->freeScaler);
+        Bind(scale, "sws_freeContext", &f->freeScaler) && Bind(util, "av_sha_alloc", &f->allocSha) &&
+        Bind(util, "av_sha_init", &f->initSha) && Bind(util, "av_sha_update", &f->updateSha) &&
+        Bind(util, "av_sha_final", &f->finalSha) && Bind(util, "av_free", &f->free);
     return bound ? std::move(f) : nullptr;
 }
 

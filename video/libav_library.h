@@ -1,11 +1,13 @@
 // The parts of FFmpeg's libavcodec, libswscale and libavutil that the Motion JPEG decoder
-// calls, bound when the first Motion JPEG clip opens rather than when the program starts:
-// loading them and the hundred libraries they need takes about 40 ms, which every start of
-// the program and of nimbalo-tool would pay even when no such clip is ever played.
+// calls, and the SHA-256 the MPEG engine is checked with, bound when first needed rather than
+// when the program starts: loading them and the hundred libraries they need takes about 40 ms,
+// which every start of the program and of nimbalo-tool would pay even when no such clip is
+// ever played.
 #pragma once
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/sha.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,6 +28,12 @@ struct LibavFunctions {
     decltype(&sws_setColorspaceDetails) setColorspace;
     decltype(&sws_scale) scale;
     decltype(&sws_freeContext) freeScaler;
+    // SHA-256, which checks the MPEG engine unscrambled from codecs.dat.
+    decltype(&av_sha_alloc) allocSha;
+    decltype(&av_sha_init) initSha;
+    decltype(&av_sha_update) updateSha;
+    decltype(&av_sha_final) finalSha;
+    decltype(&av_free) free;
 };
 
 // The bound functions, loaded once for the life of the process; null when a library or one

@@ -6,6 +6,7 @@
 #include "imaging/wide_text.h"
 #include "video/clip_frame_source.h"
 #include "video/clip_still.h"
+#include "video/outside_readers.h"
 #include "video/sound_file_source.h"
 
 #include <new>
@@ -65,4 +66,5 @@ void RegisterMediaReaders()
     SetMediaReader(FORMAT_ROW_AVI, CreateAviReader);
     SetMediaReader(FORMAT_ROW_QUICKTIME, CreateQuickTimeReader);
     SetMediaReader(FORMAT_ROW_MP3, CreateSoundReader);
+    RegisterOutsideReaders();
 }

@@ -7,8 +7,11 @@
 #include "imaging/image_error.h"
 #include "imaging/image_file.h"
 #include "platform/fs/file_api.h"
+#include "platform/system/wide_text.h"
 #include "platform/window/window.h"
+#include "video/media_player_host.h"
 #include "video/save_single_frame.h"
+#include "video/windows_media_clip.h"
 #include "view/picture_view.h"
 
 #include <algorithm>
@@ -71,7 +74,7 @@ void VideoPlayer::RefreshToolBar() const
 bool VideoPlayer::TakesCommand(UINT id) const
 {
     return id == ID_PLAY_VIDEO_COMMAND || (id >= ID_START_VIDEO_COMMAND && id <= ID_LAST_FRAME_COMMAND) ||
-           id == ID_SAVE_SINGLE_FRAME || id == ID_SHOW_HIDE_SLIDER;
+           id == ID_SAVE_SINGLE_FRAME || id == ID_SHOW_HIDE_SLIDER || id == ID_OPEN_HOSTED_CLIP;
 }
 
 void VideoPlayer::RunCommand(UINT id)
@@ -84,6 +87,7 @@ void VideoPlayer::RunCommand(UINT id)
         break;
     case ID_STOP_VIDEO_COMMAND: Stop(); break;
     case ID_SHOW_HIDE_SLIDER: ToggleSlider(); break;
+    case ID_OPEN_HOSTED_CLIP: OpenHostedClip(); break;
     case ID_SAVE_SINGLE_FRAME: {
         const LoadedImage* loaded = CurrentImage();
         SaveSingleFrame(instance_, frame_, loaded ? &loaded->image : nullptr, loaded ? loaded->path : u"");
@@ -127,6 +131,11 @@ void VideoPlayer::Start()
         if (source->OpenClip(nullptr, path.c_str()) == 0) SetState(1);
         return;
     }
+    if (source->Kind() == PlaybackKind::Hosted) {
+        if (PlayInMediaPlayer()) SetState(1);
+        else ShowHostedClipError(frame_);
+        return;
+    }
     // One decode at a time in the codec library: the loader waits until playback ends.
     const bool loaderRan = loader_.IsRunning();
     loader_.Stop();
@@ -154,6 +163,11 @@ void VideoPlayer::Stop()
         SetState(0);
         return;
     }
+    if (source && source->Kind() == PlaybackKind::Hosted) {
+        StopMediaPlayer();
+        SetState(0);
+        return;
+    }
     view_.SetPlayState(-1);
     AbortAll(codecs_);
 }
@@ -165,6 +179,7 @@ void VideoPlayer::Leave()
         source->DropPause();
         source->CloseClip();
     }
+    HideMediaPlayer();
     pendingSeek_ = -1;
     frameIndex_ = 0;
     slider_.Follow(false);
@@ -181,6 +196,25 @@ void VideoPlayer::EntryShown()
         slider_.SetPosition(0);
     }
     slider_.Follow(movable);
+    if (Playable() && source->Kind() == PlaybackKind::Hosted && frame_)
+        PostMessage(frame_, WM_COMMAND, ID_OPEN_HOSTED_CLIP, 0);
+}
+
+void VideoPlayer::EntryFailed(const std::u16string& path)
+{
+    if (IsWindowsMediaPath(path) && !MediaPlayerAvailable()) WarnMediaPlayerMissing(frame_);
+}
+
+void VideoPlayer::OpenHostedClip()
+{
+    const ImageEntry* entry = view_.Entry();
+    const FrameSource* source = CurrentSource();
+    if (!entry || !source || source->Kind() != PlaybackKind::Hosted) return;
+    // A clip opened from a web address is streamed by the player itself.
+    const std::u16string clip = !entry->linkTarget.empty() ? HostedPlayerAddress(entry->linkTarget)
+                                                           : Utf8ToWide(ImageHostPath(entry->image->path));
+    if (!clip.empty() && OpenInMediaPlayer(clip)) return;
+    ShowHostedClipError(frame_);
 }
 
 void VideoPlayer::ToggleSlider()

@@ -33,6 +33,7 @@ constexpr UINT ID_LAST_FRAME_COMMAND = 30095;
 constexpr UINT ID_SAVE_SINGLE_FRAME = 17301;
 constexpr UINT ID_SHOW_HIDE_SLIDER = 17323;
 constexpr UINT ID_POSITION_SLIDER = 17324;  // the slider's child id
+constexpr UINT ID_OPEN_HOSTED_CLIP = 17777;  // opens the current clip in the hosted player
 
 class VideoPlayer {
 public:
@@ -57,6 +58,8 @@ public:
     void Leave();
     // After the view shows another entry: the frame index and the slider follow it.
     void EntryShown();
+    // After the view shows an entry that failed to load.
+    void EntryFailed(const std::u16string& path);
     // WM_HSCROLL from the slider.
     void OnSlider(WORD code, HWND from);
     // Frames shown by the current or last playback, for tests and the benchmark.
@@ -72,6 +75,7 @@ private:
     void Step(UINT id);
     void ShowStill(int32_t index);
     void ToggleSlider();
+    void OpenHostedClip();
     void RefreshToolBar() const;
 
     // video_frame_loop.cpp

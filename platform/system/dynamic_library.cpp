@@ -4,6 +4,9 @@
 #include "platform/system/wide_text.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +20,9 @@ namespace {
 struct Loaded {
     std::string file;
     int count = 0;
+    // The anonymous file of a library loaded from memory, open while it is loaded: the loader
+    // knows the library by this descriptor's name, which must not name another one meanwhile.
+    int memoryFile = -1;
 };
 std::mutex lock;
 std::unordered_map<void*, Loaded>& LoadedFiles()
@@ -53,6 +59,17 @@ void CopyOut(const std::u16string& text, LPWSTR out, DWORD capacity, DWORD* leng
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
 }
 
+HMODULE Remember(void* handle, const std::string& file, int memoryFile = -1)
+{
+    std::lock_guard guard(lock);
+    Loaded& loaded = LoadedFiles()[handle];
+    loaded.file = file;
+    ++loaded.count;
+    if (memoryFile >= 0)
+        loaded.memoryFile = memoryFile;
+    return static_cast<HMODULE>(handle);
+}
+
 }  // namespace
 
 HMODULE LoadLibraryW(LPCWSTR name)
@@ -67,11 +84,38 @@ HMODULE LoadLibraryW(LPCWSTR name)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    std::lock_guard guard(lock);
-    Loaded& loaded = LoadedFiles()[handle];
-    loaded.file = file;
-    ++loaded.count;
-    return static_cast<HMODULE>(handle);
+    return Remember(handle, file);
+}
+
+HMODULE LoadLibraryFromMemory(const void* bytes, size_t size, LPCWSTR name)
+{
+    if (!bytes || size == 0 || !name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const int fd = memfd_create("nimbalo-library", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    const auto* at = static_cast<const char*>(bytes);
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t written = write(fd, at, left);
+        if (written <= 0)
+            break;
+        at += written;
+        left -= size_t(written);
+    }
+    void* handle = nullptr;
+    if (left == 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) == 0)
+        handle = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        close(fd);
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return Remember(handle, HostFileFor(std::u16string_view(name, WideLength(name))), fd);
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
@@ -104,8 +148,11 @@ BOOL FreeLibrary(HMODULE module)
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (--it->second.count == 0)
+        if (--it->second.count == 0) {
+            if (it->second.memoryFile >= 0)
+                close(it->second.memoryFile);
             LoadedFiles().erase(it);
+        }
     }
     return dlclose(module) == 0 ? TRUE : FALSE;
 }

@@ -15,6 +15,11 @@ FARPROC GetProcAddress(HMODULE module, const char* name);
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
 BOOL FreeLibrary(HMODULE module);
 
+// Loads a library from bytes held in memory, through an anonymous file sealed against change
+// before it is mapped: no other process can swap what was checked, and nothing is left on disk.
+// `name` is what GetModuleFileNameW reports for it. FreeLibrary frees it as any other.
+HMODULE LoadLibraryFromMemory(const void* bytes, size_t size, LPCWSTR name);
+
 // The device path of a loaded library, or of the program itself for a null module.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD capacity);
 

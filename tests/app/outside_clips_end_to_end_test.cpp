@@ -1,0 +1,114 @@
+// Clips played by the outside players in the real program: each opens as its first frame, plays
+// on through later frames of the clip when started, and stops on a frame of the clip; all
+// compared with ffmpeg's decode of the same file.
+#include "end_to_end_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 176 × 144 clip is shown unscaled in the middle of the 240 × 268 view below the task bar.
+constexpr int kClipLeft = (240 - 176) / 2;
+constexpr int kClipTop = 26 + (268 - 144) / 2;
+constexpr int kPlay = 30090, kStop = 30091;
+// Colours the screen shows keep 5-6-5 bits, with the players' own rounding and dither.
+constexpr double kSameFrame = 0.9;
+
+struct OutsideKind {
+    const char* name;
+    const char* file;
+    const char* encoder;
+    bool hosted = false;  // played by the media-player control in a window of its own
+};
+
+const OutsideKind kKinds[] = {
+    {"Mpeg4Mp4", "clip.mp4", "-c:v mpeg4 -q:v 2"},
+    {"H264Mp4", "clip.mp4", "-c:v libx264 -preset fast -pix_fmt yuv420p"},
+    {"Mpeg1", "clip.mpg", "-c:v mpeg1video -q:v 2 -f mpeg"},
+    {"Mpeg2", "clip.mpg", "-c:v mpeg2video -q:v 2 -f vob"},
+    {"Wmv1", "clip.wmv", "-c:v wmv1 -q:v 2", true},
+    {"Wmv2", "clip.asf", "-c:v wmv2 -q:v 2", true},
+};
+
+void PrintTo(const OutsideKind& kind, std::ostream* out) { *out << kind.name; }
+
+class OutsideClipsEndToEnd : public EndToEnd, public ::testing::WithParamInterface<OutsideKind> {
+protected:
+    fs::path MakeClip(const OutsideKind& kind)
+    {
+        const fs::path clip = home_ / kind.file;
+        const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 " +
+                                    std::string(kind.encoder) + " '" + clip.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return clip;
+    }
+
+    std::vector<Picture> Reference(const fs::path& clip)
+    {
+        const fs::path folder = home_ / "reference";
+        fs::create_directories(folder);
+        const std::string command =
+            "ffmpeg -v error -y -i '" + clip.string() + "' -pix_fmt rgb24 '" + (folder / "f%03d.png").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<Picture> frames;
+        for (int n = 1;; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.png", n);
+            if (!fs::exists(folder / name)) break;
+            frames.push_back(ReadPng(folder / name));
+        }
+        return frames;
+    }
+
+    // The frame of the clip the screenshot shows at (left, top), or -1.
+    static int ShownFrame(const Picture& shot, const std::vector<Picture>& frames, int left = kClipLeft,
+                          int top = kClipTop)
+    {
+        int best = -1;
+        double bestAgreement = kSameFrame;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (const double a = Agreement(shot, frames[i], left, top); a > bestAgreement) {
+                best = int(i);
+                bestAgreement = a;
+            }
+        return best;
+    }
+};
+
+TEST_P(OutsideClipsEndToEnd, OpensPlaysAndStopsOnFramesFfmpegAgreesWith)
+{
+    const OutsideKind kind = GetParam();
+    const fs::path clip = MakeClip(kind);
+    const std::vector<Picture> frames = Reference(clip);
+    ASSERT_EQ(frames.size(), 50u);
+    const std::string name = kind.name;
+    // The thumbnail strip is hidden first, so the view has the whole screen between the bars.
+    const std::string script = "idle\ncommand 17039\nidle\nshot " + Shot(name + "-open.png").string() +
+                               "\ncommand " + std::to_string(kPlay) + "\nwait 600\nshot " +
+                               Shot(name + "-playing.png").string() + "\ncommand " + std::to_string(kStop) +
+                               "\nidle\nshot " + Shot(name + "-stopped.png").string() + "\n";
+    std::string errors;
+    ASSERT_EQ(Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'", &errors), 0) << errors;
+
+    const Picture open = ReadPng(Shot(name + "-open.png"));
+    // The control's window is centred in the main window rather than in the view.
+    const Box shown = kind.hosted ? FindPicture(open, Box{0, 26, 240, 294}) : Box{kClipLeft, kClipTop, 0, 0};
+    EXPECT_EQ(ShownFrame(open, frames, shown.left, shown.top), 0);
+    const int playing = ShownFrame(ReadPng(Shot(name + "-playing.png")), frames, shown.left, shown.top);
+    EXPECT_GT(playing, 0) << "playback did not move on from the first frame";
+    // The control goes back to the first frame when stopped; the others keep the frame shown.
+    const int stopped = ShownFrame(ReadPng(Shot(name + "-stopped.png")), frames, shown.left, shown.top);
+    if (kind.hosted) EXPECT_EQ(stopped, 0);
+    else EXPECT_GE(stopped, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideClipsEndToEnd, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<OutsideKind>& info) { return std::string(info.param.name); });
+
+}  // namespace

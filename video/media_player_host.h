@@ -1,0 +1,31 @@
+// The media-player control that plays Windows Media clips, hosted for the life of the program:
+// a hidden host window over the top-left of the main window holds the control (in an
+// "AtlAxWin" child) and a disabled focus button; the control's events resize the host to the
+// clip's picture and repeat a looping clip. When any step of the set-up fails the control
+// counts as missing and Windows Media clips do not load.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+// Sets up COM and the control; call once at start, before the main window and before any
+// load. `instance` owns the host's window class.
+void StartMediaPlayerHost(HINSTANCE instance);
+// Moves the host into the main window, once that exists.
+void AttachMediaPlayerHost(HWND mainWindow);
+// Releases the control and COM; call once at exit.
+void StopMediaPlayerHost();
+
+// Whether the control was set up.
+bool MediaPlayerAvailable();
+// Opens a file (host path) or web address in the control and shows the host; false when the
+// control refuses it.
+bool OpenInMediaPlayer(const std::u16string& clip);
+// Plays the open clip, repeating it until stopped; false when the control refuses.
+bool PlayInMediaPlayer();
+void StopMediaPlayer();
+// Hides the host (the clip is left).
+void HideMediaPlayer();
+// The host window, for tests; null when the control is missing.
+HWND MediaPlayerHostWindow();
