@@ -1,6 +1,7 @@
 #include "video/codecs_bridge.h"
 
 #include "video/pixel_formats.h"
+#include "video/program_library.h"
 
 #include <atomic>
 #include <climits>
@@ -17,8 +18,8 @@ std::atomic<uint64_t> g_loads{0};
 bool CodecsBridge::Load(uint32_t code, int& width, int& height)
 {
     Unload();
-    // The platform resolves the bare name to the copy in the program's own folder only.
-    library_ = LoadLibraryW(u"codecs.dll");
+    // By its full path in the program's folder, never through a library search.
+    library_ = LoadLibraryW(ProgramLibraryPath(u"codecs.dll").c_str());
     if (!library_)
         return false;
     init_ = GetProcAs<CodecsInitFn>(library_, "init");

@@ -12,10 +12,11 @@ extern "C" {
 
 namespace {
 
-// Largest picture a player takes on: far above any clip the handheld could show, and small
-// enough that a lying header cannot ask for an absurd frame buffer.
-constexpr int kMaxSide = 8192;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+// Largest picture a player takes on: an ultra-HD frame, far above anything the handheld could
+// show. A stream declaring more (a lying header, most often) is refused rather than decoded and
+// converted at a cost of seconds a frame.
+constexpr int kMaxSide = 4096;
+constexpr int64_t kMaxPixels = int64_t(1) << 23;
 
 bool Listed(const char* name, const char* const* names)
 {
@@ -55,51 +56,31 @@ bool AvClip::Open(const char* path, const AvClipKinds& kinds)
 {
     Close();
     kinds_ = kinds;
-    if (!path || avformat_open_input(&format_, path, nullptr, nullptr) < 0)
-        return false;
-    if (!ContainerAccepted(format_->iformat->name, kinds.containers) || avformat_find_stream_info(format_, nullptr) < 0) {
-        Close();
-        return false;
-    }
-    const AVCodec* codec = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (stream_ < 0 || !codec || !CodecAccepted(codec->id, kinds.codecs)) {
-        Close();
-        return false;
-    }
-    const AVStream* stream = format_->streams[stream_];
-    const AVCodecParameters* parameters = stream->codecpar;
-    width_ = parameters->width;
-    height_ = parameters->height;
+    const auto accept = [&kinds](const AVFormatContext& container, const AVCodec& codec) {
+        return ContainerAccepted(container.iformat->name, kinds.containers) && CodecAccepted(codec.id, kinds.codecs);
+    };
+    if (!stream_.Open(path, AVMEDIA_TYPE_VIDEO, accept)) return false;
+    const AVStream& stream = stream_.Stream();
+    width_ = stream.codecpar->width;
+    height_ = stream.codecpar->height;
     if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide ||
         int64_t(width_) * height_ > kMaxPixels) {
         Close();
         return false;
     }
-    decoder_ = avcodec_alloc_context3(codec);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    if (!decoder_ || !packet_ || !frame_ || avcodec_parameters_to_context(decoder_, parameters) < 0) {
-        Close();
-        return false;
-    }
-    decoder_->thread_count = 1;
-    if (avcodec_open2(decoder_, codec, nullptr) < 0) {
-        Close();
-        return false;
-    }
-    const AVRational rate = av_guess_frame_rate(format_, const_cast<AVStream*>(stream), nullptr);
+    const AVRational rate = av_guess_frame_rate(const_cast<AVFormatContext*>(&stream_.Container()),
+                                                const_cast<AVStream*>(&stream), nullptr);
     rate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
-    if (rate_ > 1000)
-        rate_ = 25.0;
-    const double seconds = stream->duration > 0 ? double(stream->duration) * av_q2d(stream->time_base)
-                           : format_->duration > 0 ? double(format_->duration) / AV_TIME_BASE
+    if (rate_ > 1000) rate_ = 25.0;
+    const int64_t containerDuration = stream_.Container().duration;
+    const double seconds = stream.duration > 0         ? double(stream.duration) * av_q2d(stream.time_base)
+                           : containerDuration > 0 ? double(containerDuration) / AV_TIME_BASE
                                                    : 0;
-    estimatedFrames_ = stream->nb_frames > 0 && stream->nb_frames < INT32_MAX ? int32_t(stream->nb_frames)
-                                                                              : int32_t(std::lround(seconds * rate_));
-    startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    estimatedFrames_ = stream.nb_frames > 0 && stream.nb_frames < INT32_MAX ? int32_t(stream.nb_frames)
+                                                                            : int32_t(std::lround(seconds * rate_));
+    startPts_ = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
     next_ = 0;
-    draining_ = ended_ = false;
+    ended_ = false;
     return true;
 }
 
@@ -107,11 +88,7 @@ void AvClip::Close()
 {
     sws_freeContext(scaler_);
     scaler_ = nullptr;
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
-    avformat_close_input(&format_);
-    stream_ = -1;
+    stream_.Close();
     width_ = height_ = 0;
     next_ = 0;
 }
@@ -129,45 +106,22 @@ bool AvClip::Convert(const AVFrame& frame, uint16_t* out565)
     return sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) == height_;
 }
 
-bool AvClip::ReceiveInto(uint16_t* out565, int64_t& timeMs)
-{
-    if (avcodec_receive_frame(decoder_, frame_) < 0)
-        return false;
-    const bool converted = frame_->width > 0 && frame_->height > 0 && Convert(*frame_, out565);
-    const int64_t pts = frame_->best_effort_timestamp;
-    timeMs = pts != AV_NOPTS_VALUE
-                 ? av_rescale_q(pts - startPts_, format_->streams[stream_]->time_base, AVRational{1, 1000})
-                 : int64_t(std::llround(next_ * 1000.0 / rate_));
-    if (timeMs < 0)
-        timeMs = 0;
-    av_frame_unref(frame_);
-    return converted;
-}
-
 int64_t AvClip::DecodeNext(uint16_t* out565)
 {
-    if (!IsOpen() || ended_)
-        return -1;
-    int64_t timeMs = 0;
+    if (!IsOpen() || ended_) return -1;
     for (;;) {
-        if (ReceiveInto(out565, timeMs)) {
-            ++next_;
-            return timeMs;
-        }
-        if (draining_) {
-            ended_ = true;  // every buffered frame is out
+        const AVFrame* frame = stream_.NextFrame();
+        if (!frame) {
+            ended_ = true;
             return -1;
         }
-        const int read = av_read_frame(format_, packet_);
-        if (read < 0) {
-            // The end of the file (or a read error that ends it): flush what the decoder holds.
-            draining_ = true;
-            avcodec_send_packet(decoder_, nullptr);
-            continue;
-        }
-        if (packet_->stream_index == stream_)
-            avcodec_send_packet(decoder_, packet_);  // a damaged packet is skipped, not fatal
-        av_packet_unref(packet_);
+        if (frame->width <= 0 || frame->height <= 0 || !Convert(*frame, out565)) continue;
+        const int64_t pts = frame->best_effort_timestamp;
+        int64_t timeMs = pts != AV_NOPTS_VALUE
+                             ? av_rescale_q(pts - startPts_, stream_.Stream().time_base, AVRational{1, 1000})
+                             : int64_t(std::llround(next_ * 1000.0 / rate_));
+        ++next_;
+        return timeMs < 0 ? 0 : timeMs;
     }
 }
 
@@ -177,7 +131,7 @@ bool AvClip::Rewind()
         return false;
     // Reopening is exact for every container, raw elementary streams included, where a seek to
     // the start is not.
-    const std::string url = format_->url;
+    const std::string url = stream_.Container().url;
     return Open(url.c_str(), kinds_);
 }
 

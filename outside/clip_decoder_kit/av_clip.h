@@ -3,15 +3,11 @@
 // control) share. One decoding thread, as the handheld had; frames come in presentation order.
 #pragma once
 
+#include "av_stream.h"
+
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 extern "C" {
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
 struct SwsContext;
 }
 
@@ -32,7 +28,7 @@ public:
     // a container or codec outside `kinds`, no video stream, or a size above the pixel cap.
     bool Open(const char* path, const AvClipKinds& kinds);
     void Close();
-    bool IsOpen() const { return decoder_ != nullptr; }
+    bool IsOpen() const { return stream_.IsOpen(); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -54,22 +50,16 @@ public:
     int32_t NextFrame() const { return next_; }
 
 private:
-    bool ReceiveInto(uint16_t* out565, int64_t& timeMs);
     bool Convert(const AVFrame& frame, uint16_t* out565);
 
     AvClipKinds kinds_{};
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* decoder_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* frame_ = nullptr;
+    AvStream stream_;
     SwsContext* scaler_ = nullptr;
-    int stream_ = -1;
     int width_ = 0;
     int height_ = 0;
     double rate_ = 25;
     int32_t estimatedFrames_ = 0;
     int32_t next_ = 0;
     int64_t startPts_ = 0;
-    bool draining_ = false;
     bool ended_ = false;
 };

@@ -1,7 +1,9 @@
-// The media-player control: Windows Media files (ASF with WMV video) played into its host's
-// window. It has no window of its own: its host draws the picture it holds and ticks its clock.
+// The media-player control: Windows Media files (ASF with WMV video and its sound) played into
+// its host's window. It has no window of its own: its host draws the picture it holds and ticks
+// its clock; the sound goes to the system's wave-out device.
 // Its main interface is a table of methods reached by position, as its host calls it.
 #include "av_clip.h"
+#include "control_sound.h"
 #include "media_player_api.h"
 #include "platform/com/atl_host.h"
 
@@ -56,12 +58,22 @@ struct MainInterface {
     void* const* methods;
 };
 
-class Connection final : public IConnectionPoint {
+// An interface of the control besides its main one: its identity and lifetime are the control's.
+template <typename Interface>
+class Part : public Interface {
 public:
-    explicit Connection(Control& owner) : owner_(owner) {}
+    explicit Part(Control& owner) : owner_(owner) {}
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+
+protected:
+    Control& owner_;
+};
+
+class Connection final : public Part<IConnectionPoint> {
+public:
+    using Part::Part;
     HRESULT GetConnectionInterface(IID* iid) override
     {
         if (!iid) return E_POINTER;
@@ -103,35 +115,22 @@ public:
     }
 
 private:
-    Control& owner_;
     IDispatch* sink_ = nullptr;
 };
 
-class Container final : public IConnectionPointContainer {
+class Container final : public Part<IConnectionPointContainer> {
 public:
-    explicit Container(Control& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    using Part::Part;
     HRESULT EnumConnectionPoints(void**) override { return E_NOTIMPL; }
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
-
-private:
-    Control& owner_;
 };
 
-class View final : public IHostedView {
+class View final : public Part<IHostedView> {
 public:
-    explicit View(Control& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    using Part::Part;
     HRESULT SetSite(IHostSite* site) override;
     HRESULT Tick() override;
     HRESULT GetPicture(const uint16_t** pixels, int32_t* width, int32_t* height) override;
-
-private:
-    Control& owner_;
 };
 
 class Control {
@@ -144,6 +143,7 @@ public:
         *object = nullptr;
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_MediaPlayer) *object = &main_;
         else if (iid == IID_IConnectionPointContainer) *object = static_cast<IConnectionPointContainer*>(&container_);
+        else if (iid == IID_IConnectionPoint) *object = static_cast<IConnectionPoint*>(&connection_);
         else if (iid == IID_IHostedView) *object = static_cast<IHostedView*>(&view_);
         if (!*object) return E_NOINTERFACE;
         AddRef();
@@ -161,7 +161,8 @@ public:
     {
         StopClock();
         picture_ = false;
-        if (!clip_.Open(Narrow(name).c_str(), AvClipKinds{kContainers, kCodecs})) return E_FAIL;
+        path_ = Narrow(name);
+        if (!clip_.Open(path_.c_str(), AvClipKinds{kContainers, kCodecs})) return E_FAIL;
         try {
             frame_.assign(size_t(clip_.Width()) * size_t(clip_.Height()), 0);
         } catch (const std::bad_alloc&) {
@@ -176,7 +177,10 @@ public:
     {
         if (!clip_.IsOpen()) return E_FAIL;
         if (ended_) ShowFirstFrame();
+        if (playing_) return S_OK;
         playing_ = true;
+        // Playback always starts at the first frame here (Stop and the end go back to it).
+        sound_.Start(path_.c_str());
         // The frame on show is due now; the clock counts from it.
         clockStartMs_ = NowMs() - shownMs_;
         const UINT period = UINT(1000.0 / clip_.FrameRate() / 2);
@@ -206,6 +210,7 @@ public:
     void Tick()
     {
         if (!playing_) return;
+        sound_.Feed();
         const int64_t elapsed = NowMs() - clockStartMs_;
         bool changed = false;
         // Frames whose time has passed are decoded; only the last of them is shown.
@@ -258,6 +263,7 @@ private:
     void StopClock()
     {
         playing_ = false;
+        sound_.Stop();
         if (site_) site_->SetTicker(0);
     }
     void Ended()
@@ -272,7 +278,9 @@ private:
 
     std::atomic<ULONG> references_{1};
     IHostSite* site_ = nullptr;
+    std::string path_;
     AvClip clip_;
+    ControlSound sound_;
     std::vector<uint16_t> frame_;
     bool picture_ = false;
     bool playing_ = false;
@@ -339,24 +347,27 @@ void* const* MainMethods()
 
 Control::Control() : main_{MainMethods()} {}
 
-HRESULT Connection::QueryInterface(REFIID iid, void** object)
+template <typename Interface>
+HRESULT Part<Interface>::QueryInterface(REFIID iid, void** object)
 {
-    if (!object) return E_POINTER;
-    *object = iid == IID_IUnknown || iid == IID_IConnectionPoint ? this : nullptr;
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    return owner_.QueryInterface(iid, object);
 }
-ULONG Connection::AddRef() { return owner_.AddRef(); }
-ULONG Connection::Release() { return owner_.Release(); }
+template <typename Interface>
+ULONG Part<Interface>::AddRef()
+{
+    return owner_.AddRef();
+}
+template <typename Interface>
+ULONG Part<Interface>::Release()
+{
+    return owner_.Release();
+}
+
 HRESULT Connection::GetConnectionPointContainer(IConnectionPointContainer** container)
 {
     return owner_.QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container));
 }
 
-HRESULT Container::QueryInterface(REFIID iid, void** object) { return owner_.QueryInterface(iid, object); }
-ULONG Container::AddRef() { return owner_.AddRef(); }
-ULONG Container::Release() { return owner_.Release(); }
 HRESULT Container::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
     if (!point) return E_POINTER;
@@ -367,9 +378,6 @@ HRESULT Container::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
     return S_OK;
 }
 
-HRESULT View::QueryInterface(REFIID iid, void** object) { return owner_.QueryInterface(iid, object); }
-ULONG View::AddRef() { return owner_.AddRef(); }
-ULONG View::Release() { return owner_.Release(); }
 HRESULT View::SetSite(IHostSite* site) { return owner_.SetSite(site); }
 HRESULT View::Tick()
 {

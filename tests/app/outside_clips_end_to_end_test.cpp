@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,5 +112,43 @@ TEST_P(OutsideClipsEndToEnd, OpensPlaysAndStopsOnFramesFfmpegAgreesWith)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideClipsEndToEnd, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<OutsideKind>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class OutsideSoundEndToEnd : public EndToEnd {};
+
+// A Windows Media clip's sound goes to the sound device: what the device received is the start
+// of ffmpeg's decode of the track.
+TEST_F(OutsideSoundEndToEnd, WindowsMediaSoundReachesTheSoundDevice)
+{
+    const fs::path clip = home_ / "clip.wmv", heard = home_ / "heard.wav", track = home_ / "track.raw";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 -f lavfi -i "
+                           "sine=frequency=440:duration=2:sample_rate=22050 -c:v wmv2 -c:a wmav2 -ac 1 '" +
+                           clip.string() + "'").c_str()),
+              0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + clip.string() + "' -f s16le -ac 1 '" + track.string() + "'").c_str()), 0);
+    const std::string script = "idle\ncommand " + std::to_string(kPlay) + "\nwait 600\ncommand " + std::to_string(kStop) + "\nidle\n";
+    setenv("NIMBALO_SOUND", ("wav:" + heard.string()).c_str(), 1);
+    const int code = Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'");
+    unsetenv("NIMBALO_SOUND");
+    ASSERT_EQ(code, 0);
+
+    std::ifstream wav(heard, std::ios::binary), raw(track, std::ios::binary);
+    const std::vector<char> played((std::istreambuf_iterator<char>(wav)), {});
+    const std::vector<char> expected((std::istreambuf_iterator<char>(raw)), {});
+    ASSERT_GT(played.size(), 44u + 2205u * 2) << "less than a tenth of a second reached the device";
+    EXPECT_EQ(played[22] | played[23] << 8, 1);  // channels
+    // Decoders round the last bit their own way.
+    const size_t samples = std::min(played.size() - 44, expected.size()) / 2;
+    size_t agreeing = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        const int ours = int16_t(uint8_t(played[44 + 2 * i]) | uint8_t(played[45 + 2 * i]) << 8);
+        const int theirs = int16_t(uint8_t(expected[2 * i]) | uint8_t(expected[2 * i + 1]) << 8);
+        agreeing += std::abs(ours - theirs) <= 2;
+    }
+    EXPECT_GT(double(agreeing) / double(samples), 0.99);
+}
 
 }  // namespace
