@@ -38,6 +38,7 @@ bool PacedFrameSource::TakeBuffer()
 {
     try {
         frame_.assign(size_t(width) * size_t(height), 0);
+        waiting_.assign(frame_.size(), 0);
         return true;
     } catch (const std::bad_alloc&) {
         ShowPlaybackMemoryError();
@@ -57,7 +58,7 @@ int32_t PacedFrameSource::OpenClip(HWND, const WCHAR* path)
     if (!path || !TakeBuffer())
         return -1;
     if (!OpenPlayback(ImageHostPath(path))) {
-        frame_ = {};
+        frame_ = waiting_ = {};
         return -1;
     }
     open_ = true;
@@ -72,7 +73,7 @@ void PacedFrameSource::CloseClip()
         return;
     ClosePlayback();
     open_ = false;
-    frame_ = {};
+    frame_ = waiting_ = {};
 }
 
 void PacedFrameSource::Repositioned() { pending_ = drawn_ = false; }
@@ -85,12 +86,12 @@ void PacedFrameSource::EndPlayback()
 
 bool PacedFrameSource::NextFrame()
 {
-    Produced produced = Produce(frame_.data(), buffered_);
+    Produced produced = Produce(waiting_.data(), buffered_);
     if (produced == Produced::End) {
         // The clip loops: its first frame is due at once.
         if (!Rewind())
             return false;
-        produced = Produce(frame_.data(), buffered_);
+        produced = Produce(waiting_.data(), buffered_);
         if (produced != Produced::Frame)
             return false;  // a clip that has no frame even at its start
         clockStartMs_ = NowMs() - buffered_.timeMs;
@@ -113,10 +114,12 @@ int32_t PacedFrameSource::ShowFrame(const FrameRequest& request)
         return shown_;  // not due yet
     if (now - due > kLateLimitMs)
         clockStartMs_ = now - buffered_.timeMs;
-    Draw(request);
-    if (pending_)
+    if (pending_) {
+        frame_.swap(waiting_);
         shown_ = buffered_.index;
-    pending_ = false;
+        pending_ = false;
+    }
+    Draw(request);
     return shown_;
 }
 

@@ -58,12 +58,13 @@ private:
     void Draw(const FrameRequest& request);
     bool TakeBuffer();
 
-    std::vector<uint16_t> frame_;  // the playback buffer: 5-6-5, top row first
+    std::vector<uint16_t> frame_;    // the frame on screen: 5-6-5, top row first
+    std::vector<uint16_t> waiting_;  // the next frame, decoded and held back until it is due
     bool open_ = false;
     bool paused_ = false;
-    bool pending_ = false;  // the buffer holds a frame not drawn yet
-    bool drawn_ = false;    // the buffer has been drawn at least once
-    Frame buffered_;
+    bool pending_ = false;  // `waiting_` holds a frame
+    bool drawn_ = false;    // `frame_` has been drawn
+    Frame buffered_;  // what `waiting_` holds
     int32_t shown_ = 0;
     int64_t clockStartMs_ = 0;  // when, on the steady clock, time 0 of the clip was due
 };

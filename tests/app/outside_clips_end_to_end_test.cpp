@@ -152,3 +152,46 @@ TEST_F(OutsideSoundEndToEnd, WindowsMediaSoundReachesTheSoundDevice)
 }
 
 }  // namespace
+
+namespace {
+
+class MpegStepping : public EndToEnd {};
+
+// An MPEG clip pauses on the frame shown, steps on from it, and plays on from there.
+TEST_F(MpegStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
+{
+    const fs::path clip = home_ / "clip.mpg", folder = home_ / "reference";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 -c:v mpeg1video "
+                           "-q:v 2 -f mpeg '" + clip.string() + "'").c_str()),
+              0);
+    fs::create_directories(folder);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + clip.string() + "' -pix_fmt rgb24 '" + (folder / "f%03d.png").string() + "'").c_str()), 0);
+    std::vector<Picture> frames;
+    for (int n = 1; n <= 50; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.png", n);
+        frames.push_back(ReadPng(folder / name));
+    }
+    const auto shown = [&frames](const Picture& shot) {
+        int best = -1;
+        double bestAgreement = kSameFrame;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (const double a = Agreement(shot, frames[i], kClipLeft, kClipTop); a > bestAgreement) {
+                best = int(i);
+                bestAgreement = a;
+            }
+        return best;
+    };
+    const std::string play = "command " + std::to_string(kPlay) + "\n";
+    const std::string script = "idle\ncommand 17039\nidle\n" + play + "wait 500\n" + play + "idle\nshot " +
+                               Shot("paused.png").string() + "\ncommand 30094\nidle\nshot " +
+                               Shot("stepped.png").string() + "\n" + play + "wait 300\ncommand " +
+                               std::to_string(kStop) + "\nidle\nshot " + Shot("resumed.png").string() + "\n";
+    ASSERT_EQ(Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'"), 0);
+    const int paused = shown(ReadPng(Shot("paused.png")));
+    ASSERT_GT(paused, 0) << "the pause did not keep a later frame of the clip";
+    EXPECT_EQ(shown(ReadPng(Shot("stepped.png"))), paused + 1);
+    EXPECT_GT(shown(ReadPng(Shot("resumed.png"))), paused + 1);
+}
+
+}  // namespace
