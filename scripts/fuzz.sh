@@ -1,21 +1,78 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer into build-fuzz/ and runs each one.
-# usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+# Builds the fuzz targets with clang and libFuzzer into build-fuzz/ and runs them, one after the
+# other, each growing its working corpus in build-fuzz/corpus/TARGET from the seeds in
+# fuzz/corpus/TARGET. Ends with one table: target, executions, executions per second, coverage
+# (the edges libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
+# usage: scripts/fuzz.sh [--jobs N] [SECONDS_PER_TARGET] [TARGET...]   (60 s each by default)
+#        scripts/fuzz.sh [--jobs N] --budget MINUTES [TARGET...]       (the minutes of wall time
+#                                           shared by the targets; each corpus is then merged
+#                                           and minimised)
+# With no TARGET it runs every fuzz target the build defines; --jobs runs N targets at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+budget= jobs=1
+if [ "${1:-}" = --jobs ]; then
+  jobs=${2:?usage: $0 --jobs N ...}
+  shift 2
+fi
+if [ "${1:-}" = --budget ]; then
+  budget=${2:?usage: $0 --budget MINUTES [TARGET...]}
+  shift 2
+fi
+seconds=60
+if [ -z "$budget" ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
 bash scripts/setup.sh
-seconds=${1:-60}
-shift || true
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DNIMBALO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
-if ((${#targets[@]} == 0)); then
-  mapfile -t targets < <(grep -rhoP 'nimbalo_fuzz_target\(\K[A-Za-z0-9_]+' fuzz/*/CMakeLists.txt | sort -u)
-fi
+((${#targets[@]})) || mapfile -t targets < build-fuzz/fuzz_targets.txt
+[ -n "$budget" ] && seconds=$((budget * 60 * jobs / ${#targets[@]}))
+((seconds > 0)) || seconds=1
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
-for t in "${targets[@]}"; do
-  work=build-fuzz/corpus/$t
-  mkdir -p "$work"
+
+# Reads one run's log: "executions per-second coverage".
+run_figures() {
+  local log=$1 execs time cov
+  execs=$(grep -oP '^stat::number_of_executed_units: \K[0-9]+' "$log" || echo 0)
+  time=$(grep -oP '^Done [0-9]+ runs in \K[0-9]+' "$log" || echo "$seconds")
+  cov=$(grep -oP '^#[0-9]+.*\bcov: \K[0-9]+' "$log" | tail -1 || true)
+  echo "$execs $((execs / (time > 0 ? time : 1))) ${cov:-0}"
+}
+
+# Runs one target and leaves its row of the table in build-fuzz/logs/TARGET.row.
+run_target() {
+  local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
+  local before execs rate cov
+  mkdir -p "$work" "$findings"
+  before=$(ls "$findings" | wc -l)
   echo "== $t ($seconds s)"
-  build-fuzz/bin/$t -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$t" 2>&1 |
-    grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY)' || true
+  build-fuzz/bin/$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true
+  grep -E '^(==[0-9]+==ERROR|SUMMARY|Test unit written)' "$log" | sed "s/^/$t: /" || true
+  if [ -n "$budget" ]; then
+    # The merge keeps the smallest set of inputs that reaches everything the corpus reached.
+    rm -rf "$work.min" && mkdir "$work.min"
+    if build-fuzz/bin/$t -merge=1 -timeout=10 -rss_limit_mb=2560 "$work.min" "$work" "fuzz/corpus/$t" \
+         >"build-fuzz/logs/$t.merge.log" 2>&1; then
+      rm -rf "$work" && mv "$work.min" "$work"
+    fi
+  fi
+  read -r execs rate cov < <(run_figures "$log")
+  echo "$t $execs $rate $cov $(($(ls "$findings" | wc -l) - before))" >"build-fuzz/logs/$t.row"
+}
+
+mkdir -p build-fuzz/logs
+for t in "${targets[@]}"; do
+  rm -f "build-fuzz/logs/$t.row"
+  run_target "$t" &
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
 done
+wait
+
+echo
+{
+  echo "target executions exec/s coverage findings"
+  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - -"; done
+} | column -t

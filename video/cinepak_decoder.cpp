@@ -304,12 +304,11 @@ bool CinepakDecoder::Allocate(int width, int height)
     }
     try {
         work_.assign(size_t(width) * height * 3, 0);
-        strips_.assign(kMaxStrips, Codebooks{});
     } catch (const std::bad_alloc&) {
         work_.clear();
-        strips_.clear();
         return false;
     }
+    strips_.clear();  // the codebooks of a new clip start empty, made as its frames need them
     width_ = width;
     height_ = height;
     return true;
@@ -325,6 +324,15 @@ bool CinepakDecoder::DecodeFrame(const uint8_t* data, size_t size, uint16_t* out
     const int strip_count = in.BE16();
     if (in.Overrun() || strip_count > kMaxStrips)
         return false;
+    // Each strip keeps its codebooks from frame to frame; a strip seen for the first time starts
+    // from empty ones. Most clips have one or two strips of the 31 a frame may have.
+    if (strips_.size() < size_t(strip_count)) {
+        try {
+            strips_.resize(size_t(strip_count));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     // Bit 0 of the flags: every strip brings its own codebooks; otherwise a strip after the
     // first starts from the codebooks its predecessor ended with.
     const bool own_codebooks = flags & 0x01;

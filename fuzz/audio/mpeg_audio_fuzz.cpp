@@ -13,6 +13,10 @@
 
 namespace {
 
+// Frames decoded per input: enough for the bit reservoir to reach back into earlier frames, few
+// enough that an input of thousands of tiny frames costs no more than a short one.
+constexpr int kFramesPerInput = 4;
+
 struct Source {
     const uint8_t* data;
     size_t size;
@@ -40,13 +44,17 @@ void ThroughTheStream(const uint8_t* data, size_t size)
     Source source{data, size};
     MpegAudioStream stream(Read, &source);
     static float pcm[kMpegMaxFrameSamples];
+    int frames = 0;
     for (size_t calls = 0; calls <= size + 16; ++calls) {
         MpegFrameHeader header;
         const int n = stream.DecodeNextFrame(pcm, &header);
         if (n == MPEG_STREAM_END)
             return;
-        if (n > 0)
+        if (n > 0) {
             CheckSamples(pcm, n * header.channels);
+            if (++frames == kFramesPerInput)
+                return;
+        }
     }
     std::abort();   // no progress: every call must consume input
 }
@@ -57,7 +65,7 @@ void StraightIntoFrames(const uint8_t* data, size_t size)
     decoder.Reset();
     static float pcm[kMpegMaxFrameSamples];
     size_t at = 0;
-    while (at + kMpegHeaderBytes <= size) {
+    for (int frames = 0; frames < kFramesPerInput && at + kMpegHeaderBytes <= size; ++frames) {
         MpegFrameHeader header;
         if (!ParseMpegFrameHeader(data + at, &header))
             return;

@@ -12,13 +12,14 @@
 
 namespace {
 
-// The fuzzed readers run on a small device: images above 1 M pixels and scratch blocks above
-// 64 MiB cannot be had. Lying headers then cost a refusal instead of a huge zero-filled image,
-// which keeps the runs fast and exercises the out-of-memory paths as well.
-constexpr int64_t kDevicePixels = int64_t(1) << 20;
-constexpr size_t kDeviceBlock = size_t(64) << 20;
-// Dithering costs seconds on large pictures; the small ones reach every path of it.
-constexpr int64_t kDitheredPixels = int64_t(1) << 16;
+// The fuzzed readers run on a small device: images above 512 K pixels (room for the 480 × 640
+// box the double-size fit makes) and scratch blocks above 16 MiB cannot be had. Lying headers
+// then cost a refusal instead of a huge zero-filled image, which keeps the runs fast and
+// exercises the out-of-memory paths as well.
+constexpr int64_t kDevicePixels = int64_t(1) << 19;
+constexpr size_t kDeviceBlock = size_t(16) << 20;
+// Dithering works pixel by pixel; a 64 × 64 picture reaches every path of it.
+constexpr int64_t kDitheredPixels = int64_t(1) << 12;
 constexpr int kFurtherPages = 3;
 
 void* SmallAllocate(size_t bytes, uintptr_t) { return bytes <= kDeviceBlock ? std::malloc(bytes) : nullptr; }

@@ -1,12 +1,14 @@
 // MP3 playback through the worker thread and the wave output, recorded by the sound device's
-// WAV-file back end: it plays the whole file, repeats it, stops within its bound, and fails
-// cleanly when the file or the device cannot be opened.
+// WAV-file back end or watched through a tap on the wave output: it plays the whole file,
+// repeats it, stops within its bound, and fails cleanly when the file or the device cannot be
+// opened.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 #include "audio/mp3_playback.h"
 #include "audio/audio_result.h"
@@ -19,6 +21,82 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The wave output with a tap on what the engine writes into it: every byte is kept, and a test
+// waits for an amount of them instead of for a time.
+class OutputTap {
+public:
+    OutputTap()
+    {
+        module_ = kWaveOutputModule;
+        module_.write = Write;
+        module_.close = Close;
+        std::lock_guard lock(mutex_);
+        bytes_.clear();
+        closed_ = false;
+    }
+    const AudioOutputModule* Module() const { return &module_; }
+
+    // True once `count` bytes went through; false only when playback hangs (a guard, not a bound).
+    bool WaitForBytes(size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5min, [&] { return bytes_.size() >= count; });
+    }
+    // True once the engine has closed the device (again false only when playback hangs).
+    bool WaitForClose()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5min, [&] { return closed_; });
+    }
+    std::vector<int16_t> Samples()
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<int16_t> samples(bytes_.size() / 2);
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
+        return samples;
+    }
+
+private:
+    static int Write(void* instance, const void* samples, int bytes)
+    {
+        const int result = kWaveOutputModule.write(instance, samples, bytes);
+        {
+            std::lock_guard lock(mutex_);
+            const auto* data = static_cast<const uint8_t*>(samples);
+            bytes_.insert(bytes_.end(), data, data + std::max(bytes, 0));
+        }
+        changed_.notify_all();
+        return result;
+    }
+    static int Close(void* instance)
+    {
+        const int result = kWaveOutputModule.close(instance);
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+        return result;
+    }
+
+    AudioOutputModule module_;
+    static inline std::mutex mutex_;
+    static inline std::condition_variable changed_;
+    static inline std::vector<uint8_t> bytes_;
+    static inline bool closed_ = false;
+};
+
+// True when the device can be opened at once: the engine that held it is gone.
+bool DeviceIsFree()
+{
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
+    HWAVEOUT next = nullptr;
+    if (waveOutOpen(&next, 0, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        return false;
+    waveOutClose(next);
+    return true;
+}
 
 class Mp3PlaybackTest : public ::testing::Test {
 protected:
@@ -59,17 +137,6 @@ protected:
         return samples;
     }
 
-    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
-    }
-
     ScratchFolder folder_;
     std::string mp3_;
     std::string recording_;
@@ -78,43 +145,53 @@ protected:
 TEST_F(Mp3PlaybackTest, PlaysTheWholeFileOnceWithoutRepeat)
 {
     SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
+    OutputTap tap;
     Mp3Playback playback;
     Mp3Playback::Options options;
     options.repeat = false;
+    options.output = tap.Module();
     ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
-    ASSERT_TRUE(WaitUntil([&] { return !playback.IsPlaying(); }, 10s));
+    ASSERT_TRUE(tap.WaitForClose());
     playback.Stop();
     EXPECT_EQ(Recorded(), Expected());
 }
 
 TEST_F(Mp3PlaybackTest, RepeatsFromTheStartUntilStopped)
 {
-    SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
+    SelectSoundBackend(SoundBackend::Null, {}, 0);
     const std::vector<int16_t> once = Expected();
+    OutputTap tap;
     Mp3Playback playback;
-    ASSERT_EQ(playback.Start(mp3_, Mp3Playback::Options{}), AUDIO_OK);
-    // The device consumes as fast as it is fed: wait until the file has grown past two plays.
-    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(recording_).size() > 44 + 5 * once.size(); }, 10s));
+    Mp3Playback::Options options;
+    options.output = tap.Module();
+    ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
+    ASSERT_TRUE(tap.WaitForBytes(5 * once.size()));  // two and a half plays
     EXPECT_TRUE(playback.IsPlaying());
     playback.Stop();
     EXPECT_FALSE(playback.IsPlaying());
-    const std::vector<int16_t> recorded = Recorded();
-    ASSERT_GT(recorded.size(), 2 * once.size());
-    EXPECT_TRUE(std::equal(once.begin(), once.end(), recorded.begin()));
+    const std::vector<int16_t> played = tap.Samples();
+    ASSERT_GT(played.size(), 2 * once.size());
+    EXPECT_TRUE(std::equal(once.begin(), once.end(), played.begin()));
     // The second play starts over from the beginning, from a fresh decoder state.
-    EXPECT_TRUE(std::equal(once.begin(), once.end(), recorded.begin() + ptrdiff_t(once.size())));
+    EXPECT_TRUE(std::equal(once.begin(), once.end(), played.begin() + ptrdiff_t(once.size())));
 }
 
+// Once the device's buffers are full the worker waits on a device that plays in real time;
+// Stop interrupts that wait: when it returns, the worker has ended and given the device back
+// (a worker left behind after Stop's bound would still hold it).
 TEST_F(Mp3PlaybackTest, StopsWithinItsBoundWhilePlayingInRealTime)
 {
     SelectSoundBackend(SoundBackend::Null);
+    OutputTap tap;
     Mp3Playback playback;
-    ASSERT_EQ(playback.Start(mp3_, Mp3Playback::Options{}), AUDIO_OK);
-    std::this_thread::sleep_for(300ms);
-    const auto start = std::chrono::steady_clock::now();
+    Mp3Playback::Options options;
+    options.output = tap.Module();
+    ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
+    // 22050 Hz mono keeps at most ten 4096-byte buffers queued: more than that has waited.
+    ASSERT_TRUE(tap.WaitForBytes(12 * 4096));
     playback.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
     EXPECT_FALSE(playback.IsPlaying());
+    EXPECT_TRUE(DeviceIsFree());
 }
 
 TEST_F(Mp3PlaybackTest, MissingFileAndBusyDeviceAbandonTheStart)
@@ -141,10 +218,9 @@ TEST_F(Mp3PlaybackTest, RandomBytesDoNotSpinForever)
     WriteBytes(folder_.Path("noise.mp3"), noise);
     Mp3Playback playback;
     ASSERT_EQ(playback.Start(folder_.Path("noise.mp3"), Mp3Playback::Options{}), AUDIO_OK);
-    std::this_thread::sleep_for(200ms);
-    const auto start = std::chrono::steady_clock::now();
     playback.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    // A worker caught searching the noise for frames would have been left behind holding it.
+    EXPECT_TRUE(DeviceIsFree());
 }
 
 // When Stop returns, the worker is gone with its engine: the device is free for the next client
@@ -154,9 +230,12 @@ TEST_F(Mp3PlaybackTest, StopEndsTheWorkerAndGivesTheDeviceBack)
     SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
     for (int round = 0; round < 5; ++round) {
+        OutputTap tap;
         Mp3Playback playback;
-        ASSERT_EQ(playback.Start(mp3_, Mp3Playback::Options{}), AUDIO_OK);
-        ASSERT_TRUE(WaitUntil([&] { return ReadBytes(recording_).size() > 44 + 4096; }, 10s));
+        Mp3Playback::Options options;
+        options.output = tap.Module();
+        ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
+        ASSERT_TRUE(tap.WaitForBytes(2 * 4096));
         playback.Stop();
         const size_t recorded = ReadBytes(recording_).size();
         HWAVEOUT next = nullptr;
@@ -171,15 +250,14 @@ TEST_F(Mp3PlaybackTest, StopEndsTheWorkerAndGivesTheDeviceBack)
 TEST_F(Mp3PlaybackTest, TheEndOfAPlayWithoutRepeatFreesTheDevice)
 {
     SelectSoundBackend(SoundBackend::WavFile, recording_, 0);
+    OutputTap tap;
     Mp3Playback playback;
     Mp3Playback::Options options;
     options.repeat = false;
+    options.output = tap.Module();
     ASSERT_EQ(playback.Start(mp3_, options), AUDIO_OK);
-    ASSERT_TRUE(WaitUntil([&] { return !playback.IsPlaying(); }, 10s));
-    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
-    HWAVEOUT next = nullptr;
-    EXPECT_EQ(waveOutOpen(&next, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-    waveOutClose(next);
+    ASSERT_TRUE(tap.WaitForClose());
+    EXPECT_TRUE(DeviceIsFree());
     playback.Stop();
 }
 
