@@ -87,6 +87,9 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_DRAW_MENU_CLOSE, ID_DRAW_MENU_CLOSE, &MainFrame::CommandCloseDrawNotes},
         {ID_DRAW_LEAVE, ID_DRAW_LEAVE, &MainFrame::CommandCloseDrawNotes},
         {ID_RECORD_SOUND, ID_RECORD_SOUND, &MainFrame::CommandRecordSound},
+        {ID_OPTIONS, ID_OPTIONS, &MainFrame::CommandOptions},
+        {ID_SLIDE_SHOW, ID_SLIDE_SHOW, &MainFrame::CommandSlideShow},
+        {ID_CLEANER, ID_CLEANER, &MainFrame::CommandCleaner},
     };
     return table;
 }
@@ -101,6 +104,7 @@ const MainFrame::FrameCommand* MainFrame::FindCommand(UINT id)
 BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM)
 {
     const UINT id = LOWORD(wParam);
+    StopSlideShowFor(id);
     if (view_.PreFilterCommand(id)) return TRUE;
     // While a clip plays, commands that cannot run now (deleting or moving entries, opening)
     // are refused here too, whoever sends them: the frame loop is using the current entry.

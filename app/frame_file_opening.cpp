@@ -72,6 +72,7 @@ void MainFrame::CommandOpenAddress(UINT)
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)
 {
+    slideShow_.Stop();
     player_.Leave();
     if (!add) view_.SetEntry(nullptr, false);
     // The list's array changes: nothing may decode into it meanwhile.
@@ -117,9 +118,12 @@ void MainFrame::OnNavigate(int code)
     list_.SetWindowTitle(window_);
     if (!entry) {
         view_.SetEntry(nullptr, true);
+        slideShow_.Stop();
         return;
     }
     ShowEntry(list_.currentIndex);
+    slideShow_.Schedule();
+    if (reachedEnd) slideShow_.Stop();
 }
 
 // Shows entry `index` by its load state; one not decoded yet is decoded first, here unless the

@@ -119,6 +119,7 @@ LRESULT MainFrame::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
 // The shutdown order: whatever runs stops, the pictures go, then the settings are saved.
 void MainFrame::OnDestroy()
 {
+    slideShow_.Stop();
     player_.Leave();
     loader_.Stop();
     view_.External().ReleaseAll();
@@ -126,6 +127,7 @@ void MainFrame::OnDestroy()
     list_.Clear();
     SaveAllSettings();
     DeleteFileW(kTemporaryLinkFile);
+    CleanAtExit();
 }
 
 void MainFrame::SaveAllSettings() { SaveSettings(settings_); }
@@ -147,6 +149,7 @@ void MainFrame::OnKeyDown(WPARAM key)
 void MainFrame::OnTimer(UINT_PTR id)
 {
     KillTimer(window_, id);
+    if (slideShow_.OnTimer(id)) return;
     if (id == TIMER_DELAYED_EXIT) PostMessage(window_, WM_COMMAND, ID_EXIT, 0);
 }
 

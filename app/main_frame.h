@@ -12,6 +12,7 @@
 #include "album/image_list.h"
 #include "album/thumbnail_loader.h"
 #include "album/thumbnail_strip.h"
+#include "app/frame_slide_host.h"
 #include "app/settings_block.h"
 #include "app/splitter.h"
 #include "framework/application.h"
@@ -60,9 +61,13 @@ public:
     // Every persistent setting; the Options sheet edits a copy and copies it back on OK.
     SettingsBlock& Settings() { return settings_; }
     void SaveAllSettings();
+    // Takes over the settings the Options sheet accepted: saves them and applies every change
+    // (reloading, background colour, orientation of every entry, the strip).
+    void ApplyOptions(const SettingsBlock& accepted);
     // Hands the settings that shape loading to the loader.
     void ApplyLoaderOptions();
     ImageList& List() { return list_; }
+    const CodecRegistry& Codecs() const { return codecs_; }
     ThumbnailLoader& Loader() { return loader_; }
     PictureView& View() { return view_; }
     VideoPlayer& Player() { return player_; }
@@ -106,6 +111,19 @@ private:
     void CommandCloseDrawNotes(UINT id);
     // frame_sound_notes.cpp
     void CommandRecordSound(UINT id);
+    // frame_slide_show.cpp
+    void CommandSlideShow(UINT id);
+    // The show stops before a command that leads away from it.
+    void StopSlideShowFor(UINT id);
+
+    // frame_cleaner.cpp
+    void CommandCleaner(UINT id);
+    // At exit, when the settings ask for it: the checked folders, without a question.
+    void CleanAtExit();
+
+    // frame_options.cpp
+    void CommandOptions(UINT id);
+    void ApplyStripOptions();
     // frame_adjust_commands.cpp
     void CommandContrastBrightness(UINT id);
     void CommandAdjustColors(UINT id);
@@ -140,8 +158,8 @@ private:
     void OnNavigate(int code);
     void ShowEntry(int index);
 
-    // What the parts not built yet will answer: nothing running, no clip.
-    bool SlideShowRunning() const { return false; }
+    // What the parts not built yet will answer: no clip.
+    bool SlideShowRunning() const { return slideShow_.IsRunning(); }
     bool IsPlayerClip() const { return false; }
     bool IsDirectDisplayClip() const { return player_.IsDirectDisplayClip(); }
     bool IsPlaying() const { return view_.PlayState() != 0; }
@@ -158,6 +176,8 @@ private:
     bool startedWithoutFile_ = true;
     UINT menuBarConfiguration_ = 0;
     SettingsBlock settings_{};
+    SlideShow slideShow_;
+    FrameSlideHost slideHost_{*this};
     RecentFileList recentFiles_;
     std::vector<TBBUTTON> buttons_;
     std::u16string lastBrowsePath_;  // where the Open and Add browser starts

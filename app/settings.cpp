@@ -11,6 +11,8 @@
 namespace {
 
 constexpr DWORD kLandscapeModes = 3;
+constexpr DWORD kSlideDirections = 3;
+constexpr DWORD kStripPositions = 4;
 
 // The numbers of the Options key in the order they are read and written.
 struct NumberSetting {
@@ -80,6 +82,11 @@ void FixUp(SettingsBlock* block)
     if (block->landscapeMode >= kLandscapeModes)
         block->landscapeMode = 0;
     block->loadInReducedSize = 0;  // the option is not offered
+    // A hand-edited registry may hold any number: the lists offer only these.
+    if (block->slideDirection >= kSlideDirections)
+        block->slideDirection = 0;
+    if (block->prevPosition >= kStripPositions)
+        block->prevPosition = 0;
     block->httpPreload = ClampHttpPreload(block->httpPreload);
 }
 

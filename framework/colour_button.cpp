@@ -106,7 +106,7 @@ void ColourPalette::Paint()
 
 bool ChooseColour(COLORREF* colour, const RECT& anchor, HWND parent, HINSTANCE)
 {
-    ColourPalette palette(PalettePosition(anchor, GetSystemMetrics(SM_CXSCREEN)), parent);
+    ColourPalette palette(PalettePosition(anchor, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), parent);
     if (palette.DoModal() != IDOK)
         return false;
     *colour = palette.Chosen();

@@ -31,10 +31,12 @@ int SwatchAt(POINT point)
     return -1;
 }
 
-POINT PalettePosition(const RECT& buttonOnScreen, int screenWidth)
+POINT PalettePosition(const RECT& buttonOnScreen, int screenWidth, int screenHeight)
 {
     POINT at{buttonOnScreen.left, buttonOnScreen.bottom};
     if (screenWidth - kPaletteWidth < at.x)
         at.x = buttonOnScreen.right - kPaletteWidth;
+    if (screenHeight - kPaletteHeight < at.y && buttonOnScreen.top >= kPaletteHeight)
+        at.y = buttonOnScreen.top - kPaletteHeight;
     return at;
 }

@@ -21,5 +21,6 @@ RECT SwatchRect(int index);
 // The swatch under a point of the palette's client area, or -1.
 int SwatchAt(POINT point);
 // Where the palette opens for a button (screen rectangle): under its bottom-left corner, moved
-// left to end at the button's right edge when it would leave the screen.
-POINT PalettePosition(const RECT& buttonOnScreen, int screenWidth);
+// left to end at the button's right edge when it would leave the screen, and above the button
+// when it would leave the screen at the bottom.
+POINT PalettePosition(const RECT& buttonOnScreen, int screenWidth, int screenHeight);

@@ -181,6 +181,11 @@ const std::vector<DialogTemplate>& ProgramDialogs()
              {WC_BUTTON, u"&Background", 9015, WS_VISIBLE | BS_AUTORADIOBUTTON, 1, 12, 50, 9},
          }},
         {197, WS_POPUP | WS_BORDER, 0, 0, 60, 70, u"Pen width", u"MS Sans Serif", 8, {}},
+        OptionsGeneralPage(),
+        OptionsSlidesPage(),
+        OptionsThumbnailsPage(),
+        OptionsAssociationsPage(),
+        OptionsCleanerPage(),
     };
     return dialogs;
 }

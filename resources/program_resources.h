@@ -20,6 +20,11 @@ const std::vector<MenuTemplate>& ProgramMenus();
 const std::vector<MenuBarTemplate>& ProgramMenuBars();
 const std::vector<DialogTemplate>& ProgramDialogs();
 DialogTemplate ReorderDialogTemplate();
+DialogTemplate OptionsGeneralPage();
+DialogTemplate OptionsSlidesPage();
+DialogTemplate OptionsThumbnailsPage();
+DialogTemplate OptionsAssociationsPage();
+DialogTemplate OptionsCleanerPage();
 // The thumbnail strip's cards and its expand button.
 HBITMAP MakeStripFailedBitmap();
 HBITMAP MakeStripPlaceholderBitmap();

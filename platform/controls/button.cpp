@@ -29,6 +29,19 @@ void DrawLabel(HWND hwnd, HDC dc, ButtonState& s, RECT r, UINT format)
     SelectObject(dc, oldFont);
 }
 
+// The label broken into lines at word boundaries, the block of lines centred vertically.
+void DrawWrappedLabel(HWND hwnd, HDC dc, ButtonState& s, RECT r)
+{
+    const std::u16string text = WindowTextOf(hwnd);
+    RECT needed = r;
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+    DrawText(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_LEFT | DT_WORDBREAK);
+    SelectObject(dc, oldFont);
+    const int height = needed.bottom - needed.top;
+    if (height < r.bottom - r.top) r.top += (r.bottom - r.top - height) / 2;
+    DrawLabel(hwnd, dc, s, r, DT_LEFT | DT_WORDBREAK);
+}
+
 void PaintPush(HWND hwnd, HDC dc, ButtonState& s, RECT r)
 {
     const bool isDefault = Kind(hwnd) == BS_DEFPUSHBUTTON;
@@ -60,7 +73,8 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, ButtonState& s, RECT r, bool radio)
     if (!IsWindowEnabled(hwnd)) state |= DFCS_INACTIVE;
     DrawFrameControl(dc, &box, DFC_BUTTON, state);
     RECT label = leftText ? RECT{r.left, r.top, box.left - kBoxGap, r.bottom} : RECT{box.right + kBoxGap, r.top, r.right, r.bottom};
-    DrawLabel(hwnd, dc, s, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (GetWindowLong(hwnd, GWL_STYLE) & BS_MULTILINE) DrawWrappedLabel(hwnd, dc, s, label);
+    else DrawLabel(hwnd, dc, s, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (GetFocus() == hwnd) {
         RECT focus = label;
         DrawText(dc, WindowTextOf(hwnd).c_str(), -1, &focus, DT_CALCRECT | DT_SINGLELINE);

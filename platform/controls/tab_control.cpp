@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kTabPadding = 12;
+constexpr int kTightPadding = 6;
+constexpr int kSmallestFontHeight = 8;
 
 struct Tab {
     std::u16string text;
@@ -18,11 +20,45 @@ struct Tab {
 
 struct TabState {
     HFONT font = nullptr;
+    HFONT fitted = nullptr;  // a smaller face, made when the tabs do not fit the width otherwise
     std::vector<Tab> tabs;
     int current = -1;
 };
 
 bool AtBottom(HWND hwnd) { return GetWindowLong(hwnd, GWL_STYLE) & TCS_BOTTOM; }
+
+HFONT TabFont(const TabState& s) { return s.fitted ? s.fitted : ControlFont(s.font); }
+
+int TextWidths(HDC dc, const TabState& s)
+{
+    int total = 0;
+    for (const Tab& tab : s.tabs) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, tab.text.c_str(), int(tab.text.size()), &size);
+        total += size.cx;
+    }
+    return total;
+}
+
+// Every tab stays in view: when the row is wider than the control, the padding narrows, and then
+// the face shrinks in proportion (down to a size still read easily).
+int FitTabs(HDC dc, TabState& s, int width)
+{
+    if (s.fitted) DeleteObject(s.fitted);
+    s.fitted = nullptr;
+    SelectObject(dc, ControlFont(s.font));
+    const int count = int(s.tabs.size());
+    const int text = TextWidths(dc, s);
+    if (count == 0 || text + count * kTabPadding <= width) return kTabPadding;
+    if (text + count * kTightPadding <= width) return kTightPadding;
+    LOGFONT face{};
+    GetObject(ControlFont(s.font), sizeof face, &face);
+    const int height = std::abs(face.lfHeight) * (width - count * kTightPadding) / text;
+    face.lfHeight = -std::max(height, kSmallestFontHeight);
+    s.fitted = CreateFontIndirect(&face);
+    SelectObject(dc, s.fitted);
+    return kTightPadding;
+}
 
 void Layout(HWND hwnd, TabState& s)
 {
@@ -30,13 +66,14 @@ void Layout(HWND hwnd, TabState& s)
     GetClientRect(hwnd, &client);
     HDC dc = GetDC(hwnd);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+    const int padding = FitTabs(dc, s, int(client.right) - 4);
     int x = 2;
     const bool bottom = AtBottom(hwnd);
     const int top = bottom ? 0 : std::max<int>(client.bottom - kTabHeight, 0);
     for (Tab& tab : s.tabs) {
         SIZE size{};
         GetTextExtentPoint32(dc, tab.text.c_str(), int(tab.text.size()), &size);
-        tab.rect = {x, top, x + size.cx + kTabPadding, top + kTabHeight};
+        tab.rect = {x, top, x + size.cx + padding, top + kTabHeight};
         x = tab.rect.right;
     }
     SelectObject(dc, oldFont);
@@ -59,7 +96,7 @@ void Paint(HWND hwnd, TabState& s)
     const int edge = bottom ? 0 : client.bottom - 1;
     MoveToEx(dc, 0, edge, nullptr);
     LineTo(dc, client.right, edge);
-    HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+    HGDIOBJ oldFont = SelectObject(dc, TabFont(s));
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < s.tabs.size(); ++i) {
         const Tab& tab = s.tabs[i];
@@ -178,6 +215,7 @@ LRESULT TabProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_NCDESTROY:
+        if (s.fitted) DeleteObject(s.fitted);
         FreeControlState<TabState>(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     default:

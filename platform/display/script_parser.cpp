@@ -145,6 +145,10 @@ bool ParseLine(const std::string& raw, int lineNumber, std::vector<ScriptStep>& 
         if (!ReadNumber(in, 0, kMaxMilliseconds, ms) || !AtEnd(in)) return reason = "expected MS", false;
         step.kind = ScriptStep::Kind::Wait;
         step.ms = ms;
+    } else if (command == "advance") {
+        if (!ReadNumber(in, 1, kMaxMilliseconds, ms) || !AtEnd(in)) return reason = "expected MS", false;
+        step.kind = ScriptStep::Kind::Advance;
+        step.ms = ms;
     } else if (command == "idle") {
         if (!AtEnd(in)) return reason = "idle takes no values", false;
         step.kind = ScriptStep::Kind::Idle;

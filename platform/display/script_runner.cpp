@@ -30,6 +30,7 @@ struct ScriptState {
     bool active = false;
     bool waiting = false;
     Clock::time_point waitUntil;
+    int advanceLeft = -1;  // of the advance step under way; -1 when none
     std::function<bool()> busy;
     std::mutex busyLock;
 };
@@ -75,6 +76,25 @@ bool RunStep(const ScriptStep& step, int* timeoutMs)
         }
         const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(s.waitUntil - now).count()) + 1;
         if (*timeoutMs < 0 || *timeoutMs > left) *timeoutMs = left;
+        return false;
+    }
+    case ScriptStep::Kind::Advance: {
+        // Time moves only while nothing else is going on, one timer at a time, so what each
+        // timer sets off is over before the next one fires.
+        if (LoaderBusy()) {
+            if (*timeoutMs < 0 || *timeoutMs > kBusyPollMs) *timeoutMs = kBusyPollMs;
+            return false;
+        }
+        if (s.advanceLeft < 0) s.advanceLeft = step.ms;
+        const int64_t next = NextTimerDueMs();
+        const int move = next < 0 || next > s.advanceLeft ? s.advanceLeft : int(next);
+        AdvanceTimerClock(move);
+        s.advanceLeft -= move;
+        if (s.advanceLeft == 0) {
+            s.advanceLeft = -1;
+            return true;
+        }
+        *timeoutMs = 0;
         return false;
     }
     case ScriptStep::Kind::Idle:
@@ -125,7 +145,10 @@ bool StartScript(const std::string& path, std::string& error)
     }
     s.next = 0;
     s.waiting = false;
+    s.advanceLeft = -1;
     s.active = true;
+    for (const ScriptStep& step : s.steps)
+        if (step.kind == ScriptStep::Kind::Advance) UseManualTimerClock();
     return true;
 }
 

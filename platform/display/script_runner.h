@@ -8,6 +8,10 @@
 //                      Home, End, F1 … F12, a letter or a digit
 //   text "..."         typed characters (\" and \\ escape)
 //   wait MS            let the program run MS milliseconds
+//   advance MS         move the timers' clock MS milliseconds on, firing every timer that falls
+//                      due on the way in its turn, each once the program is idle again. A script
+//                      that advances runs every window timer on this clock alone, from its
+//                      start: timers then never fire by themselves, so timed behaviour is exact
 //   idle               until the queues are empty and no loader reports itself busy
 //   shot FILE.png      save the screen
 //   command ID         the menu command ID (a number), posted as WM_COMMAND to the main window
@@ -23,7 +27,7 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Idle, Shot, ExternalShot, Command, Quit };
+    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Advance, Idle, Shot, ExternalShot, Command, Quit };
     Kind kind = Kind::Idle;
     int x = 0;
     int y = 0;

@@ -54,6 +54,9 @@ DWORD AttributesOf(const HostLocation& location, const struct stat& info, const 
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     if (location.isMountPoint && location.mount && location.mount->storageCard)
         attributes |= FILE_ATTRIBUTE_STORAGE_CARD;
+    struct stat own;
+    if (lstat(location.hostPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     attributes |= ExtraAttributes(location.hostPath);
     return attributes;
 }

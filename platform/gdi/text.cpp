@@ -78,7 +78,13 @@ std::u16string StripPrefixes(std::u16string_view text, int& underlineAt)
 std::vector<std::u16string> Paragraphs(std::u16string_view text, bool singleLine)
 {
     std::vector<std::u16string> out(1);
-    for (char16_t c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        // "\r\n" and "\n" break a line, and so does a carriage return alone.
+        if (c == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n') && !singleLine) {
+            out.emplace_back();
+            continue;
+        }
         if (c == u'\r') continue;
         if (c == u'\n' && !singleLine) {
             out.emplace_back();

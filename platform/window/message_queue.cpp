@@ -44,6 +44,16 @@ thread_local int t_inSend = 0;
 
 const Clock::time_point g_start = Clock::now();
 
+// The timers' clock: the real one, or a script's, which moves only when told.
+std::atomic<bool> g_manualClock{false};
+std::atomic<int64_t> g_manualMs{0};  // the manual clock's time since g_start
+
+Clock::time_point TimerNow()
+{
+    if (!g_manualClock) return Clock::now();
+    return g_start + std::chrono::milliseconds(g_manualMs.load());
+}
+
 void Notify(MessageQueue& q)
 {
     q.wake.notify_all();
@@ -113,14 +123,23 @@ bool WaitCore(const std::function<bool()>& ready, DWORD timeoutMs, bool lockFree
     }
 }
 
-int MillisecondsUntilNextTimer(MessageQueue& q)
+int64_t TimerClockMsUntilNext(MessageQueue& q)
 {
     std::lock_guard<std::mutex> lock(q.lock);
     if (q.timers.empty()) return -1;
     Clock::time_point next = q.timers.front().due;
     for (const Timer& t : q.timers) next = std::min(next, t.due);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-    return int(std::max<int64_t>(0, ms + 1));
+    // Rounded up: a timer a fraction of a millisecond away is not due yet.
+    return std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(next - TimerNow()).count());
+}
+
+// How long a wait may last before a timer falls due; on the manual clock only a timer already
+// due limits it, since the clock does not move while the thread waits.
+int MillisecondsUntilNextTimer(MessageQueue& q)
+{
+    const int64_t ms = TimerClockMsUntilNext(q);
+    if (ms < 0 || (g_manualClock && ms > 0)) return -1;
+    return int(g_manualClock ? 0 : ms + 1);
 }
 
 POINT g_cursor{0, 0};
@@ -171,7 +190,7 @@ bool Fetch(MSG* out, HWND filter, UINT low, UINT high, bool remove, bool wait)
             }
         if (InRange(WM_TIMER, low, high) || InRange(WM_SYSTIMER, low, high)) {
             std::lock_guard<std::mutex> lock(q.lock);
-            const Clock::time_point now = Clock::now();
+            const Clock::time_point now = TimerNow();
             for (Timer& t : q.timers) {
                 if (t.due > now || !ForWindow(t.hwnd, filter) || !InRange(t.message, low, high)) continue;
                 *out = MSG{t.hwnd, t.message, t.id, reinterpret_cast<LPARAM>(t.proc), MessageClockMs(), g_cursor};
@@ -399,7 +418,7 @@ UINT_PTR StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc, UINT 
     if (!hwnd) id = ++g_nextThreadTimer;
     const UINT interval = std::max<UINT>(elapseMs, 10);
     std::lock_guard<std::mutex> lock(q->lock);
-    Timer fresh{hwnd, id, interval, proc, Clock::now() + std::chrono::milliseconds(interval), message};
+    Timer fresh{hwnd, id, interval, proc, TimerNow() + std::chrono::milliseconds(interval), message};
     auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it != q->timers.end()) *it = fresh;
     else q->timers.push_back(fresh);
@@ -419,6 +438,22 @@ void SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, UINT message)
 {
     StartTimer(hwnd, id, elapseMs, nullptr, message);
 }
+
+void UseManualTimerClock()
+{
+    if (g_manualClock) return;
+    g_manualMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count();
+    g_manualClock = true;
+}
+
+void AdvanceTimerClock(int ms)
+{
+    g_manualMs += std::max(ms, 0);
+    WakeWaitingThreads();
+    WakeDisplay();
+}
+
+int64_t NextTimerDueMs() { return TimerClockMsUntilNext(CurrentQueue()); }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {

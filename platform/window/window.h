@@ -380,6 +380,12 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // ---- timers ---------------------------------------------------------------------------------
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// Scripted runs can take the timers off the real clock: from then on they fall due only as
+// AdvanceTimerClock moves their clock on, so a test decides exactly when each one fires.
+void UseManualTimerClock();
+void AdvanceTimerClock(int ms);
+// Milliseconds until this thread's next timer falls due on the timers' clock; -1 when none.
+int64_t NextTimerDueMs();
 
 // ---- messages and queues --------------------------------------------------------------------
 // Safe from any thread. Same thread: a direct call. Another thread: queued to the window's

@@ -113,17 +113,15 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
     ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17024, false, false}, {17025, false, false},
                               {57665, false, false}, {17000, false, false}, {17304, false, false}, {17315, false, false},
-                              {17302, false, false},
-                              // Parts the program does not have yet: greyed.
-                              {17020, false, true}});
+                              {17302, false, false}, {17020, false, false}});
     // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},
                                {17016, false, false}, {17018, false, false}, {17028, false, false}, {17040, false, false},
                                {17021, false, false}, {17303, false, false}, {30059, false, false},
-                               {17310, false, false}, {17311, false, false},
+                               {17310, false, false}, {17311, false, false}, {17004, false, false}, {17314, false, false},
                                // Parts the program does not have yet: greyed.
-                               {17004, false, true}, {31904, false, true}, {17314, false, true}});
+                               {31904, false, true}});
     for (UINT command : {17018u, 17013u, 17002u, 17001u}) {  // -90, 200 %, Next and back: the view stays
         SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
         Pump();

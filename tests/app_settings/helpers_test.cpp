@@ -57,11 +57,13 @@ TEST(ColourPalette, FortySevenSwatchesInSixRows)
     EXPECT_EQ(SwatchAt({19, 19}), 9);
     EXPECT_EQ(SwatchAt({last.left + 1, last.top + 1}), 46);
     EXPECT_EQ(SwatchAt({2 + 7 * 17, 2 + 5 * 17}), -1) << "no 48th colour";
-    POINT left = PalettePosition({10, 100, 60, 120}, 240);
+    POINT left = PalettePosition({10, 100, 60, 120}, 240, 320);
     EXPECT_EQ(left.x, 10);
     EXPECT_EQ(left.y, 120);
-    POINT right = PalettePosition({180, 100, 230, 120}, 240);
+    POINT right = PalettePosition({180, 100, 230, 120}, 240, 320);
     EXPECT_EQ(right.x, 230 - 142) << "opens leftwards near the right edge";
+    POINT low = PalettePosition({10, 250, 60, 270}, 240, 320);
+    EXPECT_EQ(low.y, 250 - 106) << "opens upwards near the bottom";
 }
 
 TEST(WideFormat, PrintfConversions)

@@ -12,7 +12,7 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(ParseScript("# comment\n\ntap 10 20\nhold 5 6 400\ndrag 0 0 8 0\nkey Return\nkey a\n"
-                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nvgashot v.png\nquit\r\n",
+                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nvgashot v.png\nadvance 1500\nquit\r\n",
                             steps, error))
         << error;
     std::vector<Kind> kinds;
@@ -20,7 +20,7 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PenDown, Kind::PenUp, Kind::PenDown, Kind::Wait, Kind::PenUp, Kind::PenDown,
                                         Kind::PenMove, Kind::PenMove, Kind::PenUp, Kind::Key, Kind::Key, Kind::Text,
                                         Kind::Wait, Kind::Idle, Kind::Shot, Kind::Command, Kind::ExternalShot,
-                                        Kind::Quit}));
+                                        Kind::Advance, Kind::Quit}));
     EXPECT_EQ(steps[0].x, 10);
     EXPECT_EQ(steps[0].y, 20);
     EXPECT_EQ(steps[3].ms, 400);
@@ -32,7 +32,8 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(steps[14].path, "out dir/a.png");
     EXPECT_EQ(steps[15].command, 17003);
     EXPECT_EQ(steps[16].path, "v.png");
-    EXPECT_EQ(steps[17].line, 14);
+    EXPECT_EQ(steps[17].ms, 1500);
+    EXPECT_EQ(steps[18].line, 15);
 }
 
 TEST(ScriptParser, ALongDragEndsWhereItShould)
@@ -54,7 +55,8 @@ TEST(ScriptParser, BadLinesAreReportedWithTheirNumber)
                    Case{"text \"open\n", "line 1: expected \"text\""}, Case{"wait 99999999999\n", "line 1: expected MS"},
                    Case{"tap 1 2 3\n", "line 1: too many values"}, Case{"shot\n", "line 1: expected FILE.png"},
                    Case{"text \"\xff\"\n", "line 1: text is not UTF-8"}, Case{"command\n", "line 1: expected a command ID"},
-                   Case{"command 70000\n", "line 1: expected a command ID"}, Case{"command 5 6\n", "line 1: expected a command ID"}}) {
+                   Case{"command 70000\n", "line 1: expected a command ID"}, Case{"command 5 6\n", "line 1: expected a command ID"},
+                   Case{"advance 0\n", "line 1: expected MS"}}) {
         std::vector<ScriptStep> steps;
         std::string error;
         EXPECT_FALSE(ParseScript(k.script, steps, error)) << k.script;
