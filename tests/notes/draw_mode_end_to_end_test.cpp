@@ -158,4 +158,37 @@ TEST_F(DrawModeEndToEnd, SavedViewsAndFramesCarryTheNotes)
     ExpectSpots(part, {{30, 10, true}, {35, 60, true}, {60, 25, true}, {30, 25, false}}, -10, 0, 1, "view");
 }
 
+// Save Current View of a turned, zoomed picture: every dark pixel of the notes in the view is
+// dark in the saved part too, once that is turned and scaled as the view shows it.
+TEST_F(DrawModeEndToEnd, SavedViewOfATurnedZoomedPictureHoldsTheNotesWhereTheViewShowsThem)
+{
+    const fs::path white = White();
+    ASSERT_EQ(RunScript(kDrawing + "command 30075\ncommand 17016\ncommand 17008\ncommand 17008\n" + ShotStep("view.png") +
+                            "command 17315\nidle\nkey Return\nidle\n",
+                        white),
+              0);
+    const fs::path saved = pictures_ / "white.bmp.frame.bmp";
+    ASSERT_TRUE(fs::exists(saved));
+    const Picture view = ReadPng(Shot("view.png"));
+    const Box box = FindPicture(view, Box{0, 26, 240, 26 + 268});
+    ASSERT_GT(box.Width(), 100) << "the turned picture is zoomed in";
+    const Picture reference = Reference(saved, "-rotate -90", box);
+    int dark = 0, matched = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            if (!IsDark(view.At(x, y))) continue;
+            ++dark;
+            bool found = false;  // at its place or one pixel off, as the two scalings may round apart
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int rx = x - box.left + dx, ry = y - box.top + dy;
+                    found = rx >= 0 && ry >= 0 && rx < reference.width && ry < reference.height &&
+                            IsDark(reference.At(rx, ry));
+                }
+            matched += found;
+        }
+    EXPECT_GT(dark, 200) << "the notes are not in the view";
+    EXPECT_GT(matched, dark * 97 / 100) << "the saved view lacks notes the view shows";
+}
+
 }  // namespace
