@@ -5,6 +5,7 @@
 #include "platform/fs/file_replacement.h"
 #include "platform/fs/mount_table.h"
 #include "platform/system/resources.h"
+#include "platform/system/wide_text.h"
 #include "utils/browse_file.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@ constexpr DWORD kRecorderStyle = VRS_MODAL | VRS_PLAY_MODE;
 constexpr size_t kWavHeaderBytes = 12;
 // A recording this short holds no samples.
 constexpr size_t kEmptyWavBytes = 44;
-
-std::u16string Lower(std::u16string_view text)
-{
-    std::u16string out(text);
-    for (char16_t& c : out)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-    return out;
-}
 
 std::u16string_view FolderOf(std::u16string_view path)
 {
@@ -90,8 +83,8 @@ std::u16string ProposedSoundName(const std::u16string& imagePath)
 
 bool MayRecordInPlace(const std::u16string& soundPath, const std::u16string& imagePath)
 {
-    if (soundPath.size() < 4 || Lower(soundPath.substr(soundPath.size() - 4)) != u".wav") return false;
-    if (Lower(FolderOf(soundPath)) != Lower(FolderOf(imagePath))) return false;
+    if (soundPath.size() < 4 || !EqualNoCase(soundPath.substr(soundPath.size() - 4), u".wav")) return false;
+    if (!EqualNoCase(FolderOf(soundPath), FolderOf(imagePath))) return false;
     const DWORD attributes = GetFileAttributesW(soundPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::vector<uint8_t> header;
