@@ -1,5 +1,6 @@
 #include "notes/sound_notes.h"
 
+#include "framework/join_path.h"
 #include "outside/voice_recorder/voice_recorder.h"
 #include "platform/fs/file_api.h"
 #include "platform/fs/file_replacement.h"
@@ -22,12 +23,6 @@ constexpr DWORD kRecorderStyle = VRS_MODAL | VRS_PLAY_MODE;
 constexpr size_t kWavHeaderBytes = 12;
 // A recording this short holds no samples.
 constexpr size_t kEmptyWavBytes = 44;
-
-std::u16string_view FolderOf(std::u16string_view path)
-{
-    const size_t slash = path.rfind(u'\\');
-    return slash == std::u16string_view::npos ? std::u16string_view{} : path.substr(0, slash);
-}
 
 // The first `limit` bytes of a file (all of it when `limit` is 0); false when it cannot be read.
 bool ReadDeviceFile(const std::u16string& path, std::vector<uint8_t>& bytes, size_t limit = 0)
@@ -84,7 +79,7 @@ std::u16string ProposedSoundName(const std::u16string& imagePath)
 bool MayRecordInPlace(const std::u16string& soundPath, const std::u16string& imagePath)
 {
     if (soundPath.size() < 4 || !EqualNoCase(soundPath.substr(soundPath.size() - 4), u".wav")) return false;
-    if (!EqualNoCase(FolderOf(soundPath), FolderOf(imagePath))) return false;
+    if (!EqualNoCase(FolderOfPath(soundPath), FolderOfPath(imagePath))) return false;
     const DWORD attributes = GetFileAttributesW(soundPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::vector<uint8_t> header;
