@@ -92,6 +92,8 @@ void DestroyTree(WindowRecord* w)
     w->destroying = true;
     DestroyOwned(w);
     SendMessage(h, WM_DESTROY, 0, 0);
+    // Windows made while it went (a menu bar switched during the owner's shutdown) go with it.
+    DestroyOwned(w);
     std::vector<HWND> children;
     if (WindowRecord* again = FindWindowRecord(h))
         for (WindowRecord* c : again->children) children.push_back(c->handle);

@@ -69,6 +69,30 @@ TEST_F(WindowMessages, CreationAndDestructionComeInTheUsualOrder)
     EXPECT_FALSE(IsWindow(child));
 }
 
+HWND g_madeWhileGoing = nullptr;
+
+LRESULT CALLBACK_MakesAPopupWhileGoing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        g_madeWhileGoing = CreateWindowEx(0, u"LoggingClass", nullptr, WS_POPUP, 0, 0, 10, 10, hwnd, nullptr, nullptr, nullptr);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A frame that switches its menu bar while it shuts down must not leave the new bar behind with
+// a freed owner.
+TEST_F(WindowMessages, AWindowOwnedWhileItsOwnerGoesGoesWithIt)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CALLBACK_MakesAPopupWhileGoing;
+    wc.lpszClassName = u"MakesAPopupWhileGoing";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND owner = CreateWindowEx(0, u"MakesAPopupWhileGoing", nullptr, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(DestroyWindow(owner));
+    ASSERT_TRUE(g_madeWhileGoing);
+    EXPECT_FALSE(IsWindow(g_madeWhileGoing));
+}
+
 TEST_F(WindowMessages, CreateReturningMinusOneFailsTheCreation)
 {
     g_createResult = -1;
