@@ -9,10 +9,20 @@
 
 namespace {
 
+// A shared icon owns its two pictures for as long as the program runs.
+struct IconDeleter {
+    void operator()(HICON__* icon) const
+    {
+        DeleteObject(icon->large);
+        DeleteObject(icon->small);
+        delete icon;
+    }
+};
+
 struct ResourceTable {
     std::mutex lock;
     std::map<HINSTANCE, const ResourceModule*> modules;
-    std::map<std::pair<const ResourceModule*, UINT>, std::unique_ptr<HICON__>> icons;
+    std::map<std::pair<const ResourceModule*, UINT>, std::unique_ptr<HICON__, IconDeleter>> icons;
 };
 
 ResourceTable& Table()
@@ -101,9 +111,9 @@ HICON LoadIcon(HINSTANCE instance, UINT id)
     if (!entry) return nullptr;
     ResourceTable& table = Table();
     std::lock_guard guard(table.lock);
-    std::unique_ptr<HICON__>& icon = table.icons[{module, id}];
+    std::unique_ptr<HICON__, IconDeleter>& icon = table.icons[{module, id}];
     if (!icon) {
-        icon = std::make_unique<HICON__>();
+        icon.reset(new HICON__);
         if (entry->makeLarge) icon->large = entry->makeLarge();
         if (entry->makeSmall) icon->small = entry->makeSmall();
     }
