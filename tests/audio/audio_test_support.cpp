@@ -57,7 +57,7 @@ int ReadMemory(void* context, uint8_t* buffer, int count)
     auto* source = static_cast<MemorySource*>(context);
     const size_t left = source->bytes->size() - source->position;
     const size_t n = std::min(left, size_t(count));
-    std::memcpy(buffer, source->bytes->data() + source->position, n);
+    if (n > 0) std::memcpy(buffer, source->bytes->data() + source->position, n);
     source->position += n;
     return int(n);
 }
