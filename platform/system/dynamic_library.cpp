@@ -70,6 +70,15 @@ HMODULE Remember(void* handle, const std::string& file, int memoryFile = -1)
     return static_cast<HMODULE>(handle);
 }
 
+// The sanitised build keeps a library mapped after FreeLibrary: the leak checker finds its roots in
+// the globals of every loaded library, and an unloaded one would turn the one-time allocations of the
+// libraries it pulled in (FFmpeg's among them) into leaks without a stack.
+#ifdef NIMBALO_KEEP_LIBRARIES_MAPPED
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 }  // namespace
 
 HMODULE LoadLibraryW(LPCWSTR name)
@@ -79,7 +88,7 @@ HMODULE LoadLibraryW(LPCWSTR name)
         return nullptr;
     }
     std::string file = HostFileFor(std::u16string_view(name, WideLength(name)));
-    void* handle = file.empty() ? nullptr : dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = file.empty() ? nullptr : dlopen(file.c_str(), kOpenFlags);
     if (!handle) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -109,7 +118,7 @@ HMODULE LoadLibraryFromMemory(const void* bytes, size_t size, LPCWSTR name)
     }
     void* handle = nullptr;
     if (left == 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) == 0)
-        handle = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), kOpenFlags);
     if (!handle) {
         close(fd);
         SetLastError(ERROR_MOD_NOT_FOUND);
