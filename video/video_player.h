@@ -59,7 +59,7 @@ public:
     // After the view shows another entry: the frame index and the slider follow it.
     void EntryShown();
     // After the view shows an entry that failed to load.
-    void EntryFailed(const std::u16string& path);
+    void EntryFailed(const ImageEntry& entry);
     // WM_HSCROLL from the slider.
     void OnSlider(WORD code, HWND from);
     // Frames shown by the current or last playback, for tests and the benchmark.
@@ -76,6 +76,8 @@ private:
     void ShowStill(int32_t index);
     void ToggleSlider();
     void OpenHostedClip();
+    // Drops the entry's picture and has the frame show the entry again, which loads it anew.
+    void Reload(ImageEntry& entry);
     void RefreshToolBar() const;
 
     // video_frame_loop.cpp
@@ -91,4 +93,11 @@ private:
     PositionSlider slider_;
     int32_t frameIndex_ = 0;
     int32_t pendingSeek_ = -1;
+    // The entry whose clip the hosted player could not open, during its visit.
+    struct HostedFailure {
+        uint64_t entry = 0;
+        bool reloaded = false;
+        bool told = false;
+    } hostedFailure_;
+    uint64_t warnedEntry_ = 0;    // the serial of the entry the missing control was last told for
 };
