@@ -179,6 +179,17 @@ TEST_F(MediaPlayerHostTest, WindowsMediaFilesLoadAsAPlaceholderAndBrokenHeadersF
     }
 }
 
+// A server that takes the connection and then never answers: the control gives up on the
+// address instead of holding the program.
+TEST_F(MediaPlayerHostTest, AServerThatNeverAnswersFailsTheOpen)
+{
+    LoopbackServer server(std::string(NIMBALO_SOURCE_DIR) + "/tests/outside/silent_server.py");
+    ASSERT_GT(server.Port(), 0) << "python3 silent server";
+    StartMediaPlayerHost(nullptr);
+    ASSERT_TRUE(MediaPlayerAvailable());
+    EXPECT_FALSE(OpenInMediaPlayer(server.WideUrl("/clip.asf")));
+}
+
 TEST_F(MediaPlayerHostTest, ControlLibraryMissingLeavesTheControlMissing)
 {
     // The class registered to a library the program's folder does not hold.
