@@ -1,6 +1,8 @@
 #include "video/video_player.h"
 
+#include "album/frame_messages.h"
 #include "album/image_entry.h"
+#include "album/image_list.h"
 #include "album/thumbnail_loader.h"
 #include "imaging/codec_registry.h"
 #include "imaging/frame_source.h"
@@ -10,6 +12,7 @@
 #include "platform/system/wide_text.h"
 #include "platform/window/window.h"
 #include "video/media_player_host.h"
+#include "video/mpeg_frame_source.h"
 #include "video/save_single_frame.h"
 #include "video/windows_media_clip.h"
 #include "view/picture_view.h"
@@ -88,6 +91,11 @@ void VideoPlayer::RunCommand(UINT id)
     case ID_STOP_VIDEO_COMMAND: Stop(); break;
     case ID_SHOW_HIDE_SLIDER: ToggleSlider(); break;
     case ID_OPEN_HOSTED_CLIP: OpenHostedClip(); break;
+    case ID_NEXT_FRAME_COMMAND:
+        // An engine clip pauses and goes on in place while it plays.
+        if (view_.PlayState() == 1 && CurrentSource()->Kind() == PlaybackKind::Engine) ToggleEnginePause();
+        else Step(id);
+        break;
     case ID_SAVE_SINGLE_FRAME: {
         const LoadedImage* loaded = CurrentImage();
         SaveSingleFrame(instance_, frame_, loaded ? &loaded->image : nullptr, loaded ? loaded->path : u"", view_.Notes());
@@ -110,6 +118,8 @@ int VideoPlayer::QueryCommandState(UINT id) const
     case ID_FIRST_FRAME_COMMAND:
     case ID_PREVIOUS_FRAME_COMMAND: return stepping && frameIndex_ > 0;
     case ID_NEXT_FRAME_COMMAND:
+        if (playable && view_.PlayState() == 1 && source->Kind() == PlaybackKind::Engine) return 1;
+        return stepping && frameIndex_ < frames - 1;
     case ID_LAST_FRAME_COMMAND: return stepping && frameIndex_ < frames - 1;
     case ID_SHOW_HIDE_SLIDER: return playable && frames > 0;
     default: return -1;
@@ -136,11 +146,14 @@ void VideoPlayer::Start()
         else ShowHostedClipError(frame_);
         return;
     }
+    // The media-player control gives its memory back while another clip plays.
+    CloseMediaPlayer();
     // One decode at a time in the codec library: the loader waits until playback ends.
     const bool loaderRan = loader_.IsRunning();
     loader_.Stop();
     source->AddReference();
-    PlayFrames(*entry, *source, path);
+    if (auto* engineClip = dynamic_cast<MpegFrameSource*>(source)) PlayEngineClip(*entry, *engineClip, path);
+    else PlayFrames(*entry, *source, path);
     source->Release();
     SetState(0);
     InvalidateRect(view_.GetHandle(), nullptr, FALSE);
@@ -187,12 +200,15 @@ void VideoPlayer::Leave()
 
 void VideoPlayer::EntryShown()
 {
+    warnedEntry_ = 0;
+    if (const ImageEntry* entry = view_.Entry(); !entry || entry->Serial() != hostedFailure_.entry)
+        hostedFailure_ = HostedFailure{};
     frameIndex_ = 0;
     pendingSeek_ = -1;
     const FrameSource* source = CurrentSource();
-    const bool movable = Playable() && source->ClipFrames() > 0 && source->Kind() == PlaybackKind::Frames;
+    const bool movable = SliderFits();
     if (movable) {
-        slider_.SetRange(source->ClipFrames());
+        SetSliderRange(*source);
         slider_.SetPosition(0);
     }
     slider_.Follow(movable);
@@ -200,28 +216,71 @@ void VideoPlayer::EntryShown()
         PostMessage(frame_, WM_COMMAND, ID_OPEN_HOSTED_CLIP, 0);
 }
 
-void VideoPlayer::EntryFailed(const std::u16string& path)
+void VideoPlayer::EntryFailed(const ImageEntry& entry)
 {
-    if (IsWindowsMediaPath(path) && !MediaPlayerAvailable()) WarnMediaPlayerMissing(frame_);
+    // Once per visit: the entry can be shown again while the warning is up.
+    if (entry.Serial() == warnedEntry_ || MediaPlayerAvailable() || !NamesWindowsMedia(entry.Path())) return;
+    warnedEntry_ = entry.Serial();
+    WarnMediaPlayerMissing(frame_);
 }
 
 void VideoPlayer::OpenHostedClip()
 {
-    const ImageEntry* entry = view_.Entry();
+    ImageEntry* entry = view_.Entry();
+    const LoadedImage* loaded = CurrentImage();
     const FrameSource* source = CurrentSource();
-    if (!entry || !source || source->Kind() != PlaybackKind::Hosted) return;
-    // A clip opened from a web address is streamed by the player itself.
-    const std::u16string clip = !entry->linkTarget.empty() ? HostedPlayerAddress(entry->linkTarget)
-                                                           : Utf8ToWide(ImageHostPath(entry->image->path));
-    if (!clip.empty() && OpenInMediaPlayer(clip)) return;
+    if (!loaded || !source || source->Kind() != PlaybackKind::Hosted) return;
+    // A clip at a web address is fetched by the control itself.
+    const std::u16string& address = static_cast<const WindowsMediaSource*>(source)->Address();
+    const std::u16string clip = address.empty() ? Utf8ToWide(ImageHostPath(loaded->path)) : address;
+    if (OpenInMediaPlayer(clip)) {
+        hostedFailure_ = HostedFailure{};
+        return;
+    }
+    // The entry can be shown, and its clip opened, more than once a visit: the entry is
+    // reloaded once (with other pictures in the list; the file may have changed since) and
+    // the failure told once.
+    if (hostedFailure_.entry != entry->Serial()) hostedFailure_ = HostedFailure{entry->Serial()};
+    if (!hostedFailure_.reloaded && loader_.List().Count() > 1) {
+        hostedFailure_.reloaded = true;
+        Reload(*entry);
+        return;
+    }
+    if (hostedFailure_.told) return;
+    hostedFailure_.told = true;
     ShowHostedClipError(frame_);
+}
+
+void VideoPlayer::Reload(ImageEntry& entry)
+{
+    view_.ShowMessage(kMessageLoading, false);  // the view lets go of the picture first
+    const bool loaderRan = loader_.IsRunning();
+    loader_.Stop();
+    {
+        WorkerThread::Lock lock(loader_.Thread());
+        entry.image.reset();
+        entry.loadState = LOAD_NONE;
+    }
+    if (loaderRan) loader_.Start();
+    PostMessage(frame_, MSG_NAVIGATE, NAV_STAY, 0);
 }
 
 void VideoPlayer::ToggleSlider()
 {
     slider_.Toggle();
+    slider_.Follow(SliderFits());
+}
+
+bool VideoPlayer::SliderFits() const
+{
     const FrameSource* source = CurrentSource();
-    slider_.Follow(Playable() && source->ClipFrames() > 0 && source->Kind() == PlaybackKind::Frames);
+    return Playable() && source->ClipFrames() > 0 &&
+           (source->Kind() == PlaybackKind::Frames || source->Kind() == PlaybackKind::Engine);
+}
+
+void VideoPlayer::SetSliderRange(const FrameSource& source)
+{
+    slider_.SetRange(source.ClipFrames(), source.Kind() == PlaybackKind::Engine ? kMostEngineSliderPositions : 0);
 }
 
 void VideoPlayer::Step(UINT id)

@@ -16,6 +16,8 @@
 #include <string>
 
 class ImageEntry;
+struct MSG;
+class MpegFrameSource;
 class PictureView;
 class ThumbnailLoader;
 struct CodecRegistry;
@@ -59,13 +61,16 @@ public:
     // After the view shows another entry: the frame index and the slider follow it.
     void EntryShown();
     // After the view shows an entry that failed to load.
-    void EntryFailed(const std::u16string& path);
+    void EntryFailed(const ImageEntry& entry);
     // WM_HSCROLL from the slider.
     void OnSlider(WORD code, HWND from);
     // Frames shown by the current or last playback, for tests and the benchmark.
     int32_t FrameIndex() const { return frameIndex_; }
 
 private:
+    // The slider's positions over an engine clip; a longer clip moves several frames a position.
+    static constexpr int32_t kMostEngineSliderPositions = 500;
+
     FrameSource* CurrentSource() const;
     LoadedImage* CurrentImage() const;
     bool Playable() const;
@@ -75,13 +80,25 @@ private:
     void Step(UINT id);
     void ShowStill(int32_t index);
     void ToggleSlider();
+    // Whether the slider can move through the current image, and its range for it.
+    bool SliderFits() const;
+    void SetSliderRange(const FrameSource& source);
     void OpenHostedClip();
+    // Drops the entry's picture and has the frame show the entry again, which loads it anew.
+    void Reload(ImageEntry& entry);
     void RefreshToolBar() const;
 
     // video_frame_loop.cpp
     void PlayFrames(ImageEntry& entry, FrameSource& source, const std::u16string& path);
     bool Pump(DWORD waitMs);
+    static bool EndsPlayback(const MSG& message);
+    void Dispatch(MSG& message);
+    void FinishPlayback(ImageEntry& entry, FrameSource& source);
     bool StillCurrent(const ImageEntry& entry, const FrameSource& source) const;
+
+    // engine_playback.cpp
+    void PlayEngineClip(ImageEntry& entry, MpegFrameSource& source, const std::u16string& path);
+    void ToggleEnginePause();
 
     PictureView& view_;
     ThumbnailLoader& loader_;
@@ -91,4 +108,11 @@ private:
     PositionSlider slider_;
     int32_t frameIndex_ = 0;
     int32_t pendingSeek_ = -1;
+    // The entry whose clip the hosted player could not open, during its visit.
+    struct HostedFailure {
+        uint64_t entry = 0;
+        bool reloaded = false;
+        bool told = false;
+    } hostedFailure_;
+    uint64_t warnedEntry_ = 0;    // the serial of the entry the missing control was last told for
 };
