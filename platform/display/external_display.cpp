@@ -6,13 +6,14 @@
 #include "platform/gdi/gdi.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
 
 struct Monitors {
     std::mutex lock;
-    std::map<std::string, DibSection*> surfaces;  // kept for the whole run, like the hardware
+    std::map<std::string, std::unique_ptr<DibSection>> surfaces;  // kept for the whole run, like the hardware
     std::string lastDrawn;
 };
 
@@ -28,14 +29,14 @@ DibSection* ExternalDisplaySurface(const std::string& name, int width, int heigh
 {
     Monitors& m = State();
     std::lock_guard<std::mutex> lock(m.lock);
-    DibSection*& surface = m.surfaces[name];
+    std::unique_ptr<DibSection>& surface = m.surfaces[name];
     if (!surface) {
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        surface = DibSectionFromHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0));
+        surface.reset(DibSectionFromHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0)));
         if (surface) surface->stock = true;  // never deleted by a driver's DeleteObject
     }
-    return surface;
+    return surface.get();
 }
 
 void PresentExternalDisplay(const std::string& name)
@@ -46,7 +47,7 @@ void PresentExternalDisplay(const std::string& name)
         std::lock_guard<std::mutex> lock(m.lock);
         const auto found = m.surfaces.find(name);
         if (found == m.surfaces.end() || !found->second) return;
-        surface = found->second;
+        surface = found->second.get();
         m.lastDrawn = name;
     }
     PresentExternalPixels(name, surface->bits.data(), surface->stride, surface->header.biWidth,
@@ -61,7 +62,7 @@ bool SaveExternalDisplayPng(const char* path)
         std::lock_guard<std::mutex> lock(m.lock);
         const auto found = m.surfaces.find(m.lastDrawn);
         if (found == m.surfaces.end() || !found->second) return false;
-        surface = found->second;
+        surface = found->second.get();
     }
     return SaveBgrPng(path, surface->bits.data(), surface->stride, surface->header.biWidth, -surface->header.biHeight);
 }
