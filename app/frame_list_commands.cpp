@@ -45,6 +45,7 @@ void MainFrame::CreateStrip()
         if (view_.Entry() == &entry) view_.SetEntry(nullptr, true);
     });
     strip_.SetCommandStateQuery([this](UINT id) { return QueryCommandState(id); });
+    strip_.SetPropertiesHandler([this](int index) { ShowEntryProperties(index); });
 }
 
 // The Thumbnails options: how the strip scrolls and labels, and whether it shows.

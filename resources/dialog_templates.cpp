@@ -134,6 +134,8 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         OptionsThumbnailsPage(),
         OptionsAssociationsPage(),
         OptionsCleanerPage(),
+        ImageInfoPageTemplate(),
+        FileInfoPageTemplate(),
     };
     return dialogs;
 }
