@@ -176,9 +176,8 @@ int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requestedVi
     std::u16string path;
     bool wildcard = false;
     if (!CheckOpenPath(requested, path, wildcard)) return -IMGERR_PATH;
-    const size_t slash = path.rfind(u'\\');
-    const std::u16string folder = path.substr(0, slash);
-    const std::u16string name = path.substr(slash + 1);
+    const std::u16string folder = FolderOfPath(path);
+    const std::u16string name(ImageEntry::NameOf(path));
     if (replace) {
         albumFlags = 0;
         baseFolder = folder;
@@ -207,8 +206,7 @@ int ImageList::Open(const CodecRegistry& codecs, std::u16string_view requestedVi
 
 void ImageList::ScanFolder(const CodecRegistry& codecs, std::u16string_view pattern)
 {
-    const size_t slash = pattern.rfind(u'\\');
-    const std::u16string folder(slash == std::u16string_view::npos ? u"" : pattern.substr(0, slash));
+    const std::u16string folder = FolderOfPath(pattern);
     const bool bareNames = folder.size() == baseFolder.size() && EqualNoCase(folder, baseFolder);
     const std::unordered_set<std::u16string> sounds = SoundFilesIn(folder);
     WIN32_FIND_DATAW data;

@@ -50,6 +50,8 @@ int MainFrame::CommandRule(UINT id) const
         return count > 0 && !busy && !playing;
     case 17027: case 31904:
         return image && !busy && !fullScreen_;
+    case ID_DRAW_NOTES:
+        return image && !busy && !playing && !view_.Notes().IsActive();
     case ID_SHOW_HIDE_THUMBNAILS:
         return strip_ && !(playerClip && playing);
     default:

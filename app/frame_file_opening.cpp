@@ -8,6 +8,10 @@
 #include "utils/browse_file.h"
 #include "framework/error_box.h"
 #include "imaging/image_error.h"
+#include "net/address_dialog.h"
+#include "net/link_file.h"
+#include "net/recent_addresses.h"
+#include "platform/system/wide_text.h"
 #include "platform/fs/file_api.h"
 #include "platform/shell/message_box.h"
 #include "platform/shell/shell.h"
@@ -48,6 +52,22 @@ void MainFrame::CommandOpen(UINT id)
     if (!ImageList::CheckOpenPath(path, openable, pattern) || !OfferDicomExtension(window_, openable)) return;
     recentFiles_.Add(openable.c_str());
     OpenFile(openable.c_str(), add);
+}
+
+// Open Url: the address dialog, then the address written as the temporary link file, which
+// opens like any file; the entry shows the clip's name from the address.
+void MainFrame::CommandOpenAddress(UINT)
+{
+    std::string address;
+    if (!AskForAddress(window_, address)) return;
+    if (!WriteLinkFile(kTemporaryLinkFile, address)) {
+        ErrorBox(window_, instance_, MB_ICONHAND, 0, UINT(ImageErrorStringId(IMGERR_CREATE)));
+        return;
+    }
+    RememberAddress(Utf8ToWide(address));
+    SetPendingLinkTarget(LinkDisplayName(address));
+    OpenFile(kTemporaryLinkFile, false);
+    SetPendingLinkTarget(u"");
 }
 
 bool MainFrame::OpenFile(const char16_t* path, bool add)

@@ -95,7 +95,7 @@ void MainFrame::OnSetMenuBar(UINT configuration)
     if (configuration == MENUBAR_DRAW) {
         // Draw mode brings its own buttons; the recorded configuration stays the one to return to.
         buttons_.clear();
-        menuBar_.CreateMenuBar(MenuBarResourceOf(MENUBAR_DRAW), window_, instance_);
+        view_.Notes().AttachToolBar(menuBar_.CreateMenuBar(MenuBarResourceOf(MENUBAR_DRAW), window_, instance_), instance_);
         UpdateToolBar();
         return;
     }

@@ -1,6 +1,7 @@
 // Screenshots and Save Current View: what the user sees, written into BMP files.
 #include "app/main_frame.h"
 #include "app/private_messages.h"
+#include "notes/burn_notes.h"
 #include "utils/current_view_saver.h"
 #include "utils/screenshot.h"
 #include "view/view_geometry.h"
@@ -29,6 +30,9 @@ void MainFrame::CommandSaveCurrentView(UINT)
             const DibImage& image = entry->image->image;
             const RECT stored = StoredRectangle(view_.Source(), entry->rotation, SIZE{ImageWidth(image), ImageHeight(image)});
             TakeViewPart(image, stored, list_.FullPath(list_.currentIndex), part);
+            // The notes go into the copy as the view shows them. A 1-bit copy starts at a whole byte.
+            const LONG left = ImageBitsPerPixel(image) == 1 ? stored.left & ~7 : stored.left;
+            BurnNotes(view_.Notes(), part.pixels, POINT{left, stored.top}, SIZE{ImageWidth(image), ImageHeight(image)});
         }
     }
     SaveViewPart(instance_, window_, part);

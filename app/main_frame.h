@@ -106,6 +106,11 @@ private:
     void OnHotKey(int id);
     // frame_external_output.cpp
     void CommandVgaOutput(UINT id);
+    // frame_draw_notes.cpp
+    void CommandDrawNotes(UINT id);
+    void CommandCloseDrawNotes(UINT id);
+    // frame_sound_notes.cpp
+    void CommandRecordSound(UINT id);
     // frame_slide_show.cpp
     void CommandSlideShow(UINT id);
     // The show stops before a command that leads away from it.
@@ -152,6 +157,7 @@ private:
 
     // frame_file_opening.cpp
     void CommandOpen(UINT id);
+    void CommandOpenAddress(UINT id);
     void OnOpenStoredFile();
     void OnNavigate(int code);
     void ShowEntry(int index);

@@ -20,6 +20,7 @@ constexpr UINT MENUBAR_REBUILD = 0;
 // Command ids the frame itself routes.
 constexpr UINT ID_EXIT = 57665;
 constexpr UINT ID_OPEN = 17026;
+constexpr UINT ID_OPEN_URL = 17302;
 constexpr UINT ID_ADD_IMAGES = 17022;
 constexpr UINT ID_FULL_SCREEN = 17003;
 constexpr UINT ID_PREVIOUS_IMAGE = 17001;
@@ -39,6 +40,7 @@ constexpr UINT ID_LAST_FRAME = 30095;
 constexpr UINT ID_SAVE_SCREENSHOT = 17304;
 constexpr UINT ID_SAVE_CURRENT_VIEW = 17315;
 constexpr UINT ID_SYSTEM_INFO = 17000;
+constexpr UINT ID_RECORD_SOUND = 17027;
 constexpr UINT ID_OPTIONS = 17020;
 constexpr UINT ID_CLEANER = 17314;
 constexpr UINT ID_VGA_MARGI = 17310;

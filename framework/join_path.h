@@ -8,3 +8,5 @@
 // A name that starts with "\" is already absolute and is the result; otherwise the folder, a
 // "\" unless the folder is empty or ends with one, then the name.
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
+// The folder that holds `path`: "\" for a name at the root, empty for a bare name.
+std::u16string FolderOfPath(std::u16string_view path);

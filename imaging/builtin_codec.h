@@ -18,6 +18,7 @@ constexpr int FORMAT_ROW_QUICKTIME = 9;
 constexpr int FORMAT_ROW_MP4 = 10;
 constexpr int FORMAT_ROW_WINDOWS_MEDIA = 11;
 constexpr int FORMAT_ROW_MP3 = 12;
+constexpr int FORMAT_ROW_URL_LINK = 13;
 
 // Creates the reader of built-in row `row`; null when that row has no reader (yet).
 ImageReader* CreateBuiltinReader(int row);

@@ -94,6 +94,16 @@ struct FrameSource {
     // Whether playback of a Sound record is still going (a sound ends by itself).
     virtual bool IsSounding() const { return false; }
 
+    // Clips read from a web server while they play: whether this is one, how far its download
+    // is (0 … 100 percent, above 100 once done, kNoDownloadProgress when there is none to show),
+    // and whether the bytes of the frame due next are in.
+    static constexpr int32_t kNoDownloadProgress = 255;
+    virtual bool Streaming() const { return false; }
+    virtual int32_t DownloadPercent() const { return kNoDownloadProgress; }
+    virtual bool NextFrameArrived() const { return true; }
+    // The string id of the message that says why the clip cannot be played on; 0 for none.
+    virtual UINT FailureMessage() const { return 0; }
+
     // References: the image's and the player's.
     void AddReference() { references_.fetch_add(1); }
     // Drops a reference; the last one deletes the record.

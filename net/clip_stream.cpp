@@ -1,7 +1,9 @@
 #include "net/clip_stream.h"
 
+#include "net/remote_file.h"
 #include "platform/fs/mount_table.h"
 
+#include <algorithm>
 #include <optional>
 
 bool ClipStream::OpenFile(const std::string& path)
@@ -15,7 +17,19 @@ bool ClipStream::OpenFile(const std::string& path)
         size_ = 0;
         return false;
     }
-    path_ = *host;
+    return true;
+}
+
+bool ClipStream::OpenRemote(std::shared_ptr<RemoteFile> remote)
+{
+    Close();
+    kind_ = KIND_WEB_ADDRESS;
+    remote_ = std::move(remote);
+    if (!remote_) {
+        error_ = true;
+        return false;
+    }
+    size_ = remote_->Size();
     return true;
 }
 
@@ -24,17 +38,28 @@ void ClipStream::Close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    remote_.reset();
     kind_ = KIND_NONE;
     error_ = false;
-    path_.clear();
     size_ = 0;
     position_ = 0;
 }
 
 size_t ClipStream::Read(void* destination, size_t length)
 {
-    if (Error() || !file_)
+    if (Error() || (!file_ && !remote_))
         return 0;
+    if (remote_) {
+        // Only the bytes the file holds; a block that cannot be had reads nothing.
+        const size_t wanted = size_t(std::min<int64_t>(int64_t(length), size_ - position_));
+        if (!remote_->Read(position_, destination, wanted)) {
+            error_ = true;
+            return 0;
+        }
+        position_ += int64_t(wanted);
+        if (wanted != length) error_ = true;
+        return wanted;
+    }
     const size_t got = std::fread(destination, 1, length, file_);
     position_ += int64_t(got);
     if (got != length)
@@ -56,7 +81,7 @@ int64_t ClipStream::Seek(int64_t offset, Origin origin)
         target += position_;
     else if (origin == SEEK_FROM_END)
         target += size_;
-    if (target < 0 || target > size_ || fseeko(file_, target, SEEK_SET) != 0) {
+    if (target < 0 || target > size_ || (file_ && fseeko(file_, target, SEEK_SET) != 0)) {
         error_ = true;
         return -1;
     }

@@ -1,12 +1,15 @@
-// The byte source of the AVI and QuickTime readers: a local file now, a web address read in
-// range blocks later. Any failed read or seek sets the error flag, which stays set until the
-// stream is opened again.
+// The byte source of the AVI and QuickTime readers: a local file, or a file on a web server read
+// in range blocks (see RemoteFile). Any failed read or seek sets the error flag, which stays set
+// until the stream is opened again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+class RemoteFile;
 
 class ClipStream {
 public:
@@ -22,6 +25,8 @@ public:
     // mount table, any other UTF-8 path as a host path. False (and the error flag) when it
     // cannot be opened.
     bool OpenFile(const std::string& path);
+    // Reads a file on a web server, shared with whoever else holds it (the background download).
+    bool OpenRemote(std::shared_ptr<RemoteFile> remote);
     void Close();
 
     // Reads up to length bytes at the current position; a short read sets the error flag.
@@ -38,14 +43,12 @@ public:
     bool Error() const { return kind_ == KIND_NONE || error_; }
 
     Kind GetKind() const { return kind_; }
-    // The file's host path, for the container library that opens local files by name.
-    const std::string& LocalPath() const { return path_; }
 
 private:
     Kind kind_ = KIND_NONE;
     bool error_ = false;
     std::FILE* file_ = nullptr;
-    std::string path_;
+    std::shared_ptr<RemoteFile> remote_;
     int64_t size_ = 0;
     int64_t position_ = 0;
 };

@@ -2,6 +2,7 @@
 // own the dialogs add their templates here as they land.
 #include "resources/program_resources.h"
 
+#include "platform/controls/combo_box.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/list_view.h"
@@ -116,7 +117,48 @@ DialogTemplate AdjustColorsDialog()
             }};
 }
 
+// "Draw Text": the face, size and style lists and the text of a text note, OK and Cancel beside
+// the title.
+DialogTemplate DrawTextDialogTemplate()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kList = kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
+    constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP;
+    return {9012, WS_POPUP | DS_SETFONT, 0, 0, 160, 153, u"Draw Text", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Draw Text", 700, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 2, 2, 80, 10},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 86, 1, 34, 12},
+                {WC_BUTTON, u"Cancel", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 122, 1, 36, 12},
+                {WC_STATIC, u"", IDB_SEPARATOR, kChild | SS_BITMAP, 0, 14, 160, 1},
+                {WC_STATIC, u"Font:", 0, kLabel, 4, 20, 24, 8},
+                {WC_COMBOBOX, u"", 9019, kList | CBS_SORT, 30, 18, 126, 90},
+                {WC_STATIC, u"Size:", 0, kLabel, 4, 35, 24, 8},
+                {WC_COMBOBOX, u"", 9020, kList, 30, 33, 40, 90},
+                {WC_STATIC, u"Style:", 0, kLabel, 76, 35, 24, 8},
+                {WC_COMBOBOX, u"", 9022, kList, 100, 33, 56, 60},
+                {WC_STATIC, u"Text:", 0, kLabel, 4, 50, 24, 8},
+                {WC_EDIT, u"", 9023, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 4, 60, 152, 14},
+            }};
+}
+
 }  // namespace
+
+// "Enter URL to open": the address, typed or chosen from the recent ones, and the buttons
+// under it.
+DialogTemplate AddressDialog()
+{
+    constexpr DWORD kChild = WS_VISIBLE;
+    constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+    return {IDD_ADDRESS, WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME | DS_CENTER, 0, 0, 135, 90,
+            u"Enter URL to open", u"MS Sans Serif", 8,
+            {
+                {WC_STATIC, u"Address of the clip:", 0, kChild | SS_LEFTNOWORDWRAP, 4, 6, 127, 8},
+                {WC_COMBOBOX, u"", 17351, kChild | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 4, 17, 127, 60},
+                {WC_BUTTON, u"Paste", 17352, kButton, 4, 36, 40, 14},
+                {WC_BUTTON, u"OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 46, 56, 40, 14},
+                {WC_BUTTON, u"Cancel", IDCANCEL, kButton, 91, 56, 40, 14},
+            }};
+}
 
 const std::vector<DialogTemplate>& ProgramDialogs()
 {
@@ -129,6 +171,16 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         ContrastBrightnessDialog(),
         AdjustColorsDialog(),
         ReorderDialogTemplate(),
+        AddressDialog(),
+        DrawTextDialogTemplate(),
+        // Draw mode's colour choice and pen widths: bordered pop-ups that place and size
+        // themselves in pixels.
+        {9013, WS_POPUP | WS_BORDER, 0, 0, 90, 78, u"", u"MS Sans Serif", 8,
+         {
+             {WC_BUTTON, u"&Pen", 9014, WS_VISIBLE | BS_AUTORADIOBUTTON, 1, 1, 50, 9},
+             {WC_BUTTON, u"&Background", 9015, WS_VISIBLE | BS_AUTORADIOBUTTON, 1, 12, 50, 9},
+         }},
+        {197, WS_POPUP | WS_BORDER, 0, 0, 60, 70, u"Pen width", u"MS Sans Serif", 8, {}},
         OptionsGeneralPage(),
         OptionsSlidesPage(),
         OptionsThumbnailsPage(),

@@ -18,6 +18,7 @@ const ResourceModule& ProgramResources()
             {IDB_IMAGE_TOOLBAR, MakeImageToolBarBitmap},
             {IDB_VIDEO_TOOLBAR, MakeVideoToolBarBitmap},
             {IDB_VIDEO_TOOLBAR_DISABLED, MakeVideoDisabledBitmap},
+            {IDB_DRAW_TOOLBAR, MakeDrawToolBarBitmap},
             {IDB_SPLASH, MakeSplashBitmap},
             {IDB_LOAD_FAILED, MakeLoadFailedBitmap},
             {IDB_LOADING, MakeLoadingBitmap},

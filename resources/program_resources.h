@@ -36,6 +36,7 @@ HBITMAP MakeStripExpandBitmap();
 HBITMAP MakeImageToolBarBitmap();
 HBITMAP MakeVideoToolBarBitmap();
 HBITMAP MakeVideoDisabledBitmap();
+HBITMAP MakeDrawToolBarBitmap();
 HBITMAP MakeSplashBitmap();
 HBITMAP MakeLoadFailedBitmap();
 HBITMAP MakeLoadingBitmap();

@@ -13,6 +13,7 @@ constexpr UINT IDR_STRIP_MENU = 8803;    // thumbnail strip context menu
 constexpr UINT IDB_IMAGE_TOOLBAR = 21000;          // eight 16 x 16 images
 constexpr UINT IDB_VIDEO_TOOLBAR = 187;            // twelve 16 x 16 images (10 and 11 swapped in)
 constexpr UINT IDB_VIDEO_TOOLBAR_DISABLED = 17451; // seven greyed images of the video bar
+constexpr UINT IDB_DRAW_TOOLBAR = 188;             // nine 16 x 16 images of the draw tool bar
 constexpr UINT IDB_SPLASH = 8801;                  // 240 x 320 start-up picture
 constexpr UINT IDB_STRIP_FAILED = 9001;            // 36 x 46 strip cards
 constexpr UINT IDB_STRIP_PLACEHOLDER = 9004;
@@ -31,6 +32,7 @@ constexpr UINT IDB_SEPARATOR = 292;                // the line under a full-scre
 constexpr UINT IDD_OPEN = 600;                     // the open-file browser
 constexpr UINT IDD_POPUP = 607;                    // a blank bordered pop-up: palette, folder tree
 constexpr UINT IDD_SYSTEM_INFO = 608;              // the device's name, system, memory, card, battery
+constexpr UINT IDD_ADDRESS = 17401;                // "Enter URL to open"
 constexpr UINT IDD_CONTRAST_BRIGHTNESS = 17402;    // "Set Contrast & Brightness"
 constexpr UINT IDD_ADJUST_COLORS = 8812;           // "Adjust Colors..."
 constexpr UINT IDD_REORDER = 21256;                // "Reorder Thumbnails", with these children:
@@ -63,3 +65,10 @@ constexpr UINT ID_NO_RECENT_FILE = 24;
 constexpr UINT IDS_SAVE_FRAME_TITLE = 21370;
 constexpr UINT IDS_SAVE_FRAME_DEPTH = 21371;
 constexpr UINT IDS_SAVE_FRAME_FAILED = 21372;
+
+// Strings of the address dialog.
+constexpr UINT IDS_CANNOT_CONNECT = 21380;    // "Can't connect to the specified URL"
+constexpr UINT IDS_CONNECTION_ERROR = 21381;  // its caption
+// Why a streamed clip stopped playing.
+constexpr UINT IDS_STREAM_FAILED = 21382;
+constexpr UINT IDS_STREAM_CHANGED = 21383;

@@ -43,6 +43,7 @@ const std::vector<StringResource>& ProgramStrings()
         {9105, u"Add rectangle"},
         {9106, u"Add circle"},
         {9107, u"Set color"},
+        {9108, u"Close"},
         {9109, u"Zoom In"},
         {10003, u"Start Video"},
         {10004, u"Stop Video"},
@@ -97,6 +98,10 @@ const std::vector<StringResource>& ProgramStrings()
         {21370, u"Save Single Frame..."},
         {21371, u"Save supports 1, 8 or 24 bits per pixel images only"},
         {21372, u"Error saving single frame"},
+        {21380, u"Can't connect to the specified URL"},
+        {21381, u"Connection Error"},
+        {21382, u"The clip could not be read from the web server."},
+        {21383, u"The clip changed on the web server while it was being read."},
     };
     return strings;
 }

@@ -222,3 +222,139 @@ HBITMAP MakeVideoDisabledBitmap()
     for (size_t i = 0; i < greyed.size(); ++i) greyed[i] = Greyed(cells[i]);
     return MakeIconStrip(greyed.data(), int(greyed.size()));
 }
+
+namespace {
+
+// The draw tool bar: select, erase, text, line, rectangle, ellipse, zoom in, colour, close.
+IconCell SelectArrow()
+{
+    return CellFromMap({
+        "................",
+        "...k............",
+        "...kk...........",
+        "...kwk..........",
+        "...kwwk.........",
+        "...kwwwk........",
+        "...kwwwwk.......",
+        "...kwwwwwk......",
+        "...kwwwwwwk.....",
+        "...kwwwwkkkk....",
+        "...kwkwwk.......",
+        "...kk.kwwk......",
+        "...k..kwwk......",
+        ".......kwwk.....",
+        ".......kkk......",
+        "................",
+    });
+}
+
+IconCell Eraser()
+{
+    return CellFromMap({
+        "................",
+        "................",
+        "................",
+        ".........kkkkk..",
+        "........kpppppk.",
+        ".......kpppppkk.",
+        "......kpppppkrk.",
+        ".....kpppppkrrk.",
+        "....krrrrrkrrk..",
+        "...krrrrrkrrk...",
+        "..krrrrrkrrk....",
+        "..krrrrrkrk.....",
+        "..krrrrrkk......",
+        "...kkkkkk.......",
+        "................",
+        "................",
+    });
+}
+
+IconCell LetterA()
+{
+    return CellFromMap({
+        "................",
+        "................",
+        "......kkk.......",
+        "......kkk.......",
+        ".....kk.kk......",
+        ".....kk.kk......",
+        "....kk...kk.....",
+        "....kk...kk.....",
+        "...kkkkkkkkk....",
+        "...kk.....kk....",
+        "..kk.......kk...",
+        "..kk.......kk...",
+        ".kkkk.....kkkk..",
+        "................",
+        "................",
+        "................",
+    });
+}
+
+IconCell Squiggle()
+{
+    return CellFromMap({
+        "................",
+        "................",
+        "...........bb...",
+        "..........bb....",
+        "..bbb....bb.....",
+        ".bb.bb...bb.....",
+        ".b...bb.bb......",
+        ".....bb.bb......",
+        "......bbb.......",
+        "......bb........",
+        ".....bb.........",
+        "....bb......bb..",
+        "...bb......bb...",
+        "...bbbbbbbbb....",
+        "................",
+        "................",
+    });
+}
+
+IconCell Outline(bool round)
+{
+    IconCell cell;
+    constexpr double kCentreX = 7.5, kCentreY = 7.5, kRadiusX = 6.8, kRadiusY = 5.3;
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x) {
+            if (round) {
+                const double d = std::hypot((x - kCentreX) / kRadiusX, (y - kCentreY) / kRadiusY);
+                if (d <= 1.0) cell.At(x, y) = d > 0.78 ? 'k' : 'B';
+            } else if (x >= 1 && x <= 14 && y >= 3 && y <= 12) {
+                cell.At(x, y) = (x == 1 || x == 14 || y == 3 || y == 12) ? 'k' : 'B';
+            }
+        }
+    return cell;
+}
+
+IconCell ColourSquares()
+{
+    IconCell cell;
+    FillBox(cell, 1, 1, 7, 7, 'r', 'k');
+    FillBox(cell, 8, 1, 14, 7, 'y', 'k');
+    FillBox(cell, 1, 8, 7, 14, 'G', 'k');
+    FillBox(cell, 8, 8, 14, 14, 'b', 'k');
+    return cell;
+}
+
+IconCell CloseCross()
+{
+    IconCell cell;
+    for (int i = 3; i <= 12; ++i) {
+        cell.At(i, i) = cell.At(i + 1, i) = 'k';
+        cell.At(15 - i, i) = cell.At(14 - i, i) = 'k';
+    }
+    return cell;
+}
+
+}  // namespace
+
+HBITMAP MakeDrawToolBarBitmap()
+{
+    const IconCell cells[] = {SelectArrow(), Eraser(),          LetterA(),       Squiggle(),  Outline(false),
+                              Outline(true), Magnifier(true),   ColourSquares(), CloseCross()};
+    return MakeIconStrip(cells, int(std::size(cells)));
+}

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ccache
   libjpeg62-turbo-dev libtiff-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
-  libquicktime-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev libpng-dev libgtest-dev libbenchmark-dev
   # image plug-ins (outside/): WebP and DICOM
   libwebp-dev libgdcm-dev

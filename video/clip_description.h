@@ -26,7 +26,7 @@ struct VideoFrameEntry {
 struct SoundChunk {
     int64_t offset = 0;    // where the chunk's bytes start
     uint32_t size = 0;
-    int64_t position = 0;  // sound byte position at which the chunk starts
+    int64_t position = 0;  // AVI: sound byte position at which the chunk starts; QuickTime: first sample frame
 };
 
 struct SoundFormat {
@@ -34,7 +34,8 @@ struct SoundFormat {
     uint16_t channels = 0;
     uint32_t samples_per_second = 0;
     uint32_t average_bytes_per_second = 0;
-    uint16_t block_align = 0;
+    uint16_t block_align = 0;        // bytes of one packet of all channels
+    uint32_t frames_per_packet = 1;  // QuickTime: 64 for IMA ADPCM, 1 for uncompressed sound
     uint16_t bits_per_sample = 0;
     std::vector<uint8_t> format_block;  // AVI: the stream's format block as stored
 };

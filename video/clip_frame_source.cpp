@@ -3,6 +3,8 @@
 #include "imaging/dib_image.h"
 #include "imaging/image_error.h"
 #include "platform/system/wide_text.h"
+#include "resources/resource_ids.h"
+#include "video/progress_overlay.h"
 #include "video/frame_output.h"
 
 #include <algorithm>
@@ -40,10 +42,19 @@ ClipFrameSource::~ClipFrameSource()
     CloseClip();
 }
 
+void ClipFrameSource::StreamFrom(std::shared_ptr<RemoteFile> remote, ClipContainer container,
+                                 std::shared_ptr<ClipPreload> preload)
+{
+    remote_ = std::move(remote);
+    container_ = container;
+    preload_ = std::move(preload);
+}
+
 bool ClipFrameSource::OpenReader(const std::string& path)
 {
     CloseReader();
-    if (reader_.Open(path) != CLIP_OK) return false;
+    const int opened = remote_ ? reader_.OpenRemote(remote_, container_) : reader_.Open(path);
+    if (opened != CLIP_OK) return false;
     const ClipDescription& clip = reader_.Description();
     // The clip must still be the one the image was made from.
     if (int32_t(clip.FrameCount()) != clipFrames_ || clip.width != width || clip.height != height) {
@@ -168,19 +179,55 @@ bool ClipFrameSource::DecodeTo(uint32_t target, uint8_t* buffer, int32_t& held, 
     return true;
 }
 
+int32_t ClipFrameSource::DownloadPercent() const
+{
+    return preload_ ? preload_->ProgressPercent() : kNoDownloadProgress;
+}
+
+bool ClipFrameSource::NextFrameArrived() const
+{
+    // Once the download has stopped, whatever is missing is fetched when it is read.
+    return !preload_ || !preload_->Running() || int64_t(next_) < preload_->DownloadedFrames();
+}
+
+UINT ClipFrameSource::FailureMessage() const
+{
+    if (!remote_) return 0;
+    switch (remote_->LastFailure()) {
+    case RemoteFile::Failure::None: return 0;
+    case RemoteFile::Failure::Changed: return IDS_STREAM_CHANGED;
+    default: return IDS_STREAM_FAILED;
+    }
+}
+
+int32_t ClipFrameSource::Wait(const FrameRequest& request)
+{
+    if (!waiting_) {
+        waiting_ = true;
+        sound_.StartAt(next_, pass_);  // what is queued stops; nothing more is queued meanwhile
+    }
+    Draw(request);
+    return shown_;
+}
+
 int32_t ClipFrameSource::ShowFrame(const FrameRequest& request)
 {
     if (!readerOpen_) return -1;
-    if ((request.flags & SHOWF_RESTART) || request.index < 0) Restart(0);
+    if (request.flags & SHOWF_WAITING) return Wait(request);
+    if ((request.flags & SHOWF_RESTART) || request.index < 0) {
+        waiting_ = false;
+        Restart(0);
+    } else if (waiting_) {
+        // The frame has arrived: the clock and the sound go on from it.
+        waiting_ = false;
+        Restart(next_);
+    }
     if (!sound_.Refill()) sound_.Close();  // the sound cannot be read on: the picture goes on
     SyncClockToSound();
     uint32_t pass = 0;
     const uint32_t due = DueFrame(pass);
     const bool late = pass > pass_ || (pass == pass_ && due >= next_);
-    if (shown_ >= 0 && !late) {
-        if (request.flags & SHOWF_WAITING) Draw(request);
-        return shown_;
-    }
+    if (shown_ >= 0 && !late) return shown_;
     uint32_t target = next_;
     if (shown_ >= 0 && pass > pass_) {
         // A whole pass behind (a long stall): go straight to where the clock is.
@@ -206,7 +253,11 @@ int32_t ClipFrameSource::ShowFrame(const FrameRequest& request)
 void ClipFrameSource::Draw(const FrameRequest& request)
 {
     if (bufferFrame_ < 0) return;
+    // The overlay lies over the frame's top-left corner for this draw only.
+    const bool overlay = request.overlay && OverlayFits(width, height);
+    if (overlay) SwapOverlay(frame_.data(), width, overlayHidden_, request.overlay);
     DrawFrameToDisplay(FramePixels{frame_.data(), width, height}, request);
+    if (overlay) RestoreOverlay(frame_.data(), width, overlayHidden_);
 }
 
 int32_t ClipFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "imaging/frame_source.h"
+#include "net/clip_preload.h"
+#include "net/remote_file.h"
 #include "video/clip_reader.h"
 #include "video/clip_sound.h"
 #include "video/clip_sound_track.h"
@@ -36,6 +38,14 @@ public:
     void SeekClip(int32_t frame) override;
     void CloseClip() override;
     void DropPause() override { paused_ = false; }
+    bool Streaming() const override { return remote_ != nullptr; }
+    int32_t DownloadPercent() const override;
+    bool NextFrameArrived() const override;
+    UINT FailureMessage() const override;
+
+    // Makes the clip one read from a web server through `remote`, whose blocks `preload`
+    // brings in the background (null when it could not start).
+    void StreamFrom(std::shared_ptr<RemoteFile> remote, ClipContainer container, std::shared_ptr<ClipPreload> preload);
 
     bool IsPaused() const { return paused_; }
     bool HasSound() const { return sound_.IsOpen(); }
@@ -57,17 +67,24 @@ private:
     // The frame the clock says is due, and the loop pass it belongs to.
     uint32_t DueFrame(uint32_t& pass) const;
     void Draw(const FrameRequest& request);
+    // Redraws the frame on screen while the next one is still downloading; the sound waits.
+    int32_t Wait(const FrameRequest& request);
     int64_t Now() const { return clock_(); }
 
     const int32_t clipFrames_;
     Clock clock_;
     std::string path_;
+    std::shared_ptr<RemoteFile> remote_;
+    ClipContainer container_ = ClipContainer::Avi;
+    std::shared_ptr<ClipPreload> preload_;
+    bool waiting_ = false;
     ClipReader reader_;
     bool readerOpen_ = false;
     std::unique_ptr<ClipTimeline> timeline_;
     std::unique_ptr<ClipSoundTrack> track_;
     ClipSound sound_;
     std::vector<uint16_t> frame_;  // the playback buffer: 5-6-5, top row first
+    std::vector<uint16_t> overlayHidden_;  // the pixels the progress overlay covers during a draw
     int32_t bufferFrame_ = -1;
     std::vector<uint8_t> still_;   // 24-bit decodes for stepping
     int32_t stillFrame_ = -1;

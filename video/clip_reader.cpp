@@ -48,6 +48,20 @@ int ClipReader::Open(const std::string& path)
     ClipContainer container;
     if (!ContainerOf(path, container) || !stream_.OpenFile(path))
         return CLIP_CANNOT_READ;
+    return Prepare(container);
+}
+
+int ClipReader::OpenRemote(std::shared_ptr<RemoteFile> remote, ClipContainer container)
+{
+    Close();
+    if (!stream_.OpenRemote(std::move(remote)))
+        return CLIP_CANNOT_READ;
+    return Prepare(container);
+}
+
+int ClipReader::Prepare(ClipContainer container)
+{
+    container_ = container;
     const int parsed = container == ClipContainer::Avi ? ParseAvi(stream_, clip_) : ParseQuickTime(stream_, clip_);
     if (parsed != CLIP_OK) {
         Close();

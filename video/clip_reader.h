@@ -8,6 +8,7 @@
 #include "video/frame_decoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ public:
     // Opens, indexes and prepares the decoder; CLIP_OK, CLIP_OUT_OF_MEMORY or CLIP_CANNOT_READ.
     // The description's size may be lowered to what the decoder delivers.
     int Open(const std::string& path);
+    // The same for a clip on a web server, of the kind its address names.
+    int OpenRemote(std::shared_ptr<RemoteFile> remote, ClipContainer container);
     void Close();
 
     const ClipDescription& Description() const { return clip_; }
+    ClipContainer Container() const { return container_; }
     bool DecoderReady() const { return decoder_.IsPrepared(); }
     size_t FrameBytes(bool bgr24) const { return decoder_.OutputBytes(bgr24); }
 
@@ -50,8 +54,12 @@ public:
     ClipStream& Stream() { return stream_; }
 
 private:
+    // Indexes the clip of the open stream and prepares its decoder.
+    int Prepare(ClipContainer container);
+
     ClipStream stream_;
     ClipDescription clip_;
+    ClipContainer container_ = ClipContainer::Avi;
     FrameDecoder decoder_;
     std::vector<uint8_t> read_buffer_;  // sized once for the largest frame
 };

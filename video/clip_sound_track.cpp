@@ -1,9 +1,7 @@
 #include "video/clip_sound_track.h"
 
 #include "video/codec_code.h"
-
-#include <lqt/lqt.h>
-#include <lqt/quicktime.h>
+#include "video/quicktime_sound.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +15,6 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr size_t kExtensibleSubFormat = 24;  // where the sub-format GUID starts in the block
 constexpr uint32_t kMinimumRate = 4000;
 constexpr uint32_t kMaximumRate = 192000;
-constexpr int kTrack = 0;
 
 WAVEFORMATEX PcmFormat(uint16_t channels, uint32_t rate, uint16_t bits)
 {
@@ -57,57 +54,76 @@ private:
     ClipReader& reader_;
 };
 
-void DropLog(lqt_log_level_t, const char*, const char*, void*) {}
-
-// QuickTime sound decoded by the container library, all channels mixed into one.
+// QuickTime sound, decoded a run of packets at a time through the clip's stream.
 class QuickTimeSoundTrack final : public ClipSoundTrack {
 public:
-    ~QuickTimeSoundTrack() override
+    explicit QuickTimeSoundTrack(ClipReader& reader)
+        : reader_(reader), sound_(reader.Description().sound), decoder_(sound_)
     {
-        if (file_) quicktime_close(file_);
-    }
-
-    bool Open(const std::string& hostPath)
-    {
-        file_ = lqt_open_read_with_log(hostPath.c_str(), DropLog, nullptr);
-        if (!file_ || quicktime_audio_tracks(file_) <= 0 || !quicktime_supported_audio(file_, kTrack)) return false;
-        const int channels = quicktime_track_channels(file_, kTrack);
-        const long rate = quicktime_sample_rate(file_, kTrack);
-        if (channels <= 0 || channels > 8 || rate < long(kMinimumRate) || rate > long(kMaximumRate)) return false;
-        channels_ = channels;
-        length_ = quicktime_audio_length(file_, kTrack);
-        format_ = PcmFormat(1, uint32_t(rate), 16);
-        return true;
+        format_ = PcmFormat(1, sound_.samples_per_second, 16);
     }
 
     bool Read(int64_t position, uint8_t* out, size_t bytes) override
     {
         std::memset(out, 0, bytes);
-        int64_t sample = position / 2;
-        const int64_t count = std::min<int64_t>(int64_t(bytes / 2), std::max<int64_t>(0, length_ - sample));
-        if (count <= 0) return true;
-        planes_.resize(size_t(channels_));
-        for (std::vector<int16_t>& plane : planes_) plane.assign(size_t(count), 0);
-        std::vector<int16_t*> pointers;
-        for (std::vector<int16_t>& plane : planes_) pointers.push_back(plane.data());
-        if (sample != next_ && quicktime_set_audio_position(file_, sample, kTrack) != 0) return false;
-        lqt_decode_audio_track(file_, pointers.data(), nullptr, long(count), kTrack);
-        next_ = sample + count;
         auto* mono = reinterpret_cast<int16_t*>(out);
-        for (int64_t i = 0; i < count; ++i) {
-            int32_t sum = 0;
-            for (const std::vector<int16_t>& plane : planes_) sum += plane[size_t(i)];
-            mono[i] = int16_t(sum / channels_);
+        const std::vector<SoundChunk>& chunks = Chunks();
+        for (int64_t frame = position / 2, left = int64_t(bytes / 2); left > 0;) {
+            auto chunk = std::upper_bound(chunks.begin(), chunks.end(), frame,
+                                          [](int64_t f, const SoundChunk& c) { return f < c.position; });
+            if (chunk == chunks.begin()) return true;
+            --chunk;
+            const int64_t into = frame - chunk->position;
+            const int64_t unit = into / kUnitFrames;
+            if (!DecodeUnit(size_t(chunk - chunks.begin()), unit)) return false;
+            const int64_t from = into - unit * kUnitFrames;
+            if (from >= int64_t(unit_.size())) return true;  // past the track's end: silence
+            const int64_t take = std::min<int64_t>(left, int64_t(unit_.size()) - from);
+            std::copy_n(unit_.begin() + from, take, mono);
+            mono += take;
+            frame += take;
+            left -= take;
         }
         return true;
     }
 
 private:
-    quicktime_t* file_ = nullptr;
-    int channels_ = 0;
-    int64_t length_ = 0;
-    int64_t next_ = 0;  // where the library's decoder stands
-    std::vector<std::vector<int16_t>> planes_;
+    // Sound is decoded in runs of this many sample frames (whole packets).
+    static constexpr int64_t kUnitFrames = 4096;
+
+    const std::vector<SoundChunk>& Chunks() const { return reader_.Description().sound_chunks; }
+
+    bool DecodeUnit(size_t chunk, int64_t unit)
+    {
+        if (chunk == unitChunk_ && unit == unitIndex_) return true;
+        const SoundChunk& c = Chunks()[chunk];
+        const int64_t packetsPerUnit = kUnitFrames / sound_.frames_per_packet;
+        const int64_t packetsInChunk = c.size / sound_.block_align;
+        const int64_t first = unit * packetsPerUnit;
+        const int64_t packets = std::min(packetsPerUnit, packetsInChunk - first);
+        if (packets <= 0) {
+            unit_.clear();
+        } else {
+            packet_bytes_.resize(size_t(packets) * sound_.block_align);
+            if (!reader_.Stream().ReadAt(c.offset + first * sound_.block_align, packet_bytes_.data(), packet_bytes_.size()))
+                return false;
+            unit_.resize(size_t(packets) * sound_.frames_per_packet);
+            // ADPCM state runs on from the unit before, in the same chunk or the one before.
+            const bool continued = (chunk == unitChunk_ && unit == unitIndex_ + 1) || (chunk == unitChunk_ + 1 && unit == 0);
+            decoder_.Decode(packet_bytes_.data(), size_t(packets), unit_.data(), continued);
+        }
+        unitChunk_ = chunk;
+        unitIndex_ = unit;
+        return true;
+    }
+
+    ClipReader& reader_;
+    const SoundFormat& sound_;
+    QuickTimeSoundDecoder decoder_;
+    std::vector<uint8_t> packet_bytes_;
+    std::vector<int16_t> unit_;
+    size_t unitChunk_ = SIZE_MAX;
+    int64_t unitIndex_ = -1;
 };
 
 // AVI: PCM, also in the extensible block, 8 or 16 bits, one or two channels.
@@ -152,9 +168,7 @@ int64_t ClipSoundTrack::TimeUsOf(int64_t position) const
 std::unique_ptr<ClipSoundTrack> OpenSoundTrack(ClipReader& reader, const std::string& path)
 {
     const ClipDescription& clip = reader.Description();
-    ClipContainer container;
-    if (!ContainerOf(path, container)) return nullptr;
-    if (container == ClipContainer::Avi) {
+    if (reader.Container() == ClipContainer::Avi) {
         if (clip.sound.format_block.empty()) return nullptr;
         const SoundFormat& s = clip.sound;
         if (!PlayableAviFormat(s)) {
@@ -172,10 +186,5 @@ std::unique_ptr<ClipSoundTrack> OpenSoundTrack(ClipReader& reader, const std::st
         NoteSilence(path, ("sound in format '" + CodeText(clip.sound.code) + "' is not played").c_str());
         return nullptr;
     }
-    auto track = std::make_unique<QuickTimeSoundTrack>();
-    if (!track->Open(reader.Stream().LocalPath())) {
-        NoteSilence(path, "the sound track cannot be decoded");
-        return nullptr;
-    }
-    return track;
+    return std::make_unique<QuickTimeSoundTrack>(reader);
 }

@@ -1,6 +1,5 @@
 // The sound track of an open clip as the wave-out device plays it: PCM in the clip's own format
-// for AVI, and 16-bit mono decoded by the container library for QuickTime ("raw ", "twos",
-// "sowt" and "ima4"). Positions are bytes of that PCM stream from the clip's start.
+// for AVI, and 16-bit mono decoded from QuickTime's "raw ", "twos", "sowt" and "ima4". Positions are bytes of that PCM stream from the clip's start.
 #pragma once
 
 #include "platform/sound/wave_out.h"
@@ -29,6 +28,6 @@ protected:
     WAVEFORMATEX format_{};
 };
 
-// The playable sound of `reader`'s clip (opened from `path`), or null: no sound track, or one
+// The playable sound of `reader`'s clip (opened from `path`, named in notes), or null: no sound track, or one
 // in a format the player does not play, which is then named on the standard error.
 std::unique_ptr<ClipSoundTrack> OpenSoundTrack(ClipReader& reader, const std::string& path);

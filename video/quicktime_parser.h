@@ -1,13 +1,13 @@
-// Reads a QuickTime movie's tracks through libquicktime: video track 0 (size, code, depth,
-// frame times, and where each frame lies in the file) and sound track 0 when it is "raw " or
-// "ima4". The frames themselves are then read through the clip stream.
+// Indexes a QuickTime movie read through a clip stream: the first video track (size, code,
+// depth, frame times, key frames, and where each frame lies in the file) and the first sound
+// track when it is uncompressed or IMA ADPCM (where each chunk lies, and its first sample).
 #pragma once
 
 #include "net/clip_stream.h"
 #include "video/clip_description.h"
 
-// CLIP_OK, or CLIP_CANNOT_READ for a stream the container library cannot open, without video,
-// or with a zero time scale.
+// CLIP_OK, or CLIP_CANNOT_READ for a stream without a readable movie atom, without video
+// frames, or with a zero time scale.
 int ParseQuickTime(ClipStream& in, ClipDescription& clip);
 
 // The 256-colour system palette used for video of 8 bits per pixel or less: the 6 x 6 x 6

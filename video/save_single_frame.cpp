@@ -8,7 +8,9 @@
 #include "platform/system/resources.h"
 #include "platform/system/wide_text.h"
 #include "resources/resource_ids.h"
+#include "notes/burn_notes.h"
 #include "utils/browse_file.h"
+#include "utils/current_view_saver.h"
 
 #include <algorithm>
 #include <string>
@@ -42,7 +44,7 @@ std::u16string ProposedFrameName(const std::u16string& path)
     return first;
 }
 
-void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, const std::u16string& path)
+void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, const std::u16string& path, DrawNotes& notes)
 {
     if (!image || !image->bits) {
         ErrorBox(owner, instance, MB_ICONHAND, 0, IDS_SAVE_FRAME_FAILED);
@@ -55,7 +57,14 @@ void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, cons
     std::copy_n(proposal.begin(), std::min<size_t>(proposal.size(), MAX_PATH - 1), chosen);
     const std::u16string title = Text(instance, IDS_SAVE_FRAME_TITLE), button = Text(instance, IDS_SAVE);
     if (!BrowseFile(instance, owner, chosen, u"bmp\0", title.c_str(), button.c_str(), BROWSE_SAVE)) return;
-    switch (WriteBmpFile(*image, chosen)) {
+    // The notes are drawn on a copy: the picture shown stays as it is.
+    DibImage noted;
+    const bool burned = !notes.Objects().empty() &&
+                        CopyImagePart(*image, RECT{0, 0, ImageWidth(*image), ImageHeight(*image)}, noted) &&
+                        BurnNotes(notes, noted, POINT{0, 0}, SIZE{ImageWidth(*image), ImageHeight(*image)});
+    const BmpWriteResult result = WriteBmpFile(burned ? noted : *image, chosen);
+    ReleaseImage(noted);
+    switch (result) {
     case BmpWriteResult::Ok: break;
     case BmpWriteResult::UnsupportedDepth: ErrorBox(owner, instance, MB_ICONHAND, 0, IDS_SAVE_FRAME_DEPTH); break;
     case BmpWriteResult::WriteFailed: ErrorBox(owner, instance, MB_ICONHAND, 0, IDS_SAVE_FRAME_FAILED); break;

@@ -12,5 +12,8 @@
 // path + ".frame-N.bmp" (N up to 999); the first when all are taken.
 std::u16string ProposedFrameName(const std::u16string& path);
 
-// Asks for the name and writes `image` (null: nothing shown), telling the user what failed.
-void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, const std::u16string& path);
+class DrawNotes;
+
+// Asks for the name and writes `image` (null: nothing shown) with the picture's draw notes
+// burned into the file, telling the user what failed.
+void SaveSingleFrame(HINSTANCE instance, HWND owner, const DibImage* image, const std::u16string& path, DrawNotes& notes);

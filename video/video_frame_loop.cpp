@@ -5,6 +5,8 @@
 
 #include "adjust/contrast_brightness.h"
 #include "album/image_entry.h"
+#include "framework/error_box.h"
+#include "platform/shell/message_box.h"
 #include "imaging/codec_registry.h"
 #include "imaging/dib_image.h"
 #include "imaging/frame_source.h"
@@ -13,9 +15,11 @@
 #include "platform/system/kernel_object.h"
 #include "platform/window/window.h"
 #include "video/frame_output.h"
+#include "video/progress_overlay.h"
 #include "view/picture_view.h"
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -24,6 +28,8 @@ constexpr UINT MSG_NAVIGATE_REQUEST = 32964;
 constexpr UINT ID_EXIT_COMMAND = 57665;
 // A clip whose frames fail this many times in a row, restarting in between, is given up.
 constexpr int kFailuresToGiveUp = 2;
+// How often a clip waiting for its download looks again.
+constexpr DWORD kDownloadPollMs = 50;
 
 // Messages that leave the clip: they stay queued and run once playback has ended.
 bool EndsPlayback(const MSG& message)
@@ -105,27 +111,45 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     view_.External().BlankAll();
     MonitorFrames monitor(view_);
     const std::vector<uint16_t> translation = VideoTranslation();
+    // A clip read from a web server shows its download's progress while it plays.
+    std::optional<ProgressOverlay> progress;
+    if (source.Streaming()) progress.emplace();
     uint32_t restart = SHOWF_RESTART;
     int failures = 0;
+    UINT failed = 0;
     while (view_.PlayState() == 1 && StillCurrent(entry, source)) {
         if (pendingSeek_ >= 0) {
             source.SeekClip(pendingSeek_);
             pendingSeek_ = -1;
         }
+        // While the frame due next is still on its way, the one on screen is drawn again. The
+        // first frame is always shown: the still was made from it, so its bytes are here.
+        const bool waiting = restart == 0 && !source.NextFrameArrived();
         FrameRequest request;
         request.index = frameIndex_;
         request.source = view_.Source();
         request.destination = view_.Destination();
         MapWindowPoints(view_.GetHandle(), nullptr, reinterpret_cast<POINT*>(&request.destination), 2);
         request.rotation = entry.rotation;
-        request.flags = restart | (entry.rotation % 180 != 0 ? SHOWF_QUARTER_TURN : 0);
+        request.flags = (waiting ? SHOWF_WAITING : restart) | (entry.rotation % 180 != 0 ? SHOWF_QUARTER_TURN : 0);
         request.translation = translation.empty() ? nullptr : translation.data();
         request.elsewhere = view_.External().TakesClipFrames() ? &monitor : nullptr;
+        if (progress && progress->Show(source.DownloadPercent())) {
+            request.overlay = progress->Pixels();
+            request.flags |= SHOWF_OVERLAY;
+        }
         const int32_t shown = source.ShowFrame(request);
+        if (waiting) {
+            if (!Pump(kDownloadPollMs)) break;
+            continue;
+        }
         // A frame that cannot be read or decoded starts the clip again; one that never can ends it.
         restart = shown < 0 ? SHOWF_RESTART : 0;
         failures = shown < 0 ? failures + 1 : 0;
-        if (failures >= kFailuresToGiveUp) break;
+        if (failures >= kFailuresToGiveUp) {
+            failed = source.FailureMessage();
+            break;
+        }
         if (shown >= 0) {
             frameIndex_ = shown;
             slider_.SetPosition(shown);
@@ -142,4 +166,5 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     }
     GXCloseDisplay();
     source.CloseClip();
+    if (failed) ErrorBox(view_.GetHandle(), instance_, MB_ICONHAND, 0, failed);
 }

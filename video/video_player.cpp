@@ -90,7 +90,7 @@ void VideoPlayer::RunCommand(UINT id)
     case ID_OPEN_HOSTED_CLIP: OpenHostedClip(); break;
     case ID_SAVE_SINGLE_FRAME: {
         const LoadedImage* loaded = CurrentImage();
-        SaveSingleFrame(instance_, frame_, loaded ? &loaded->image : nullptr, loaded ? loaded->path : u"");
+        SaveSingleFrame(instance_, frame_, loaded ? &loaded->image : nullptr, loaded ? loaded->path : u"", view_.Notes());
         break;
     }
     default: Step(id); break;

@@ -1,5 +1,7 @@
 #include "view/back_buffer.h"
 
+#include "view/view_geometry.h"
+
 #include "imaging/allocator_hooks.h"
 #include "platform/gdi/gdi.h"
 
@@ -90,10 +92,8 @@ void BackBuffer::FillArea(COLORREF colour, const RECT& area)
 
 void BackBuffer::FillMargins(COLORREF colour, const RECT& destination, const RECT& client)
 {
-    if (destination.top > 0) FillArea(colour, RECT{client.left, client.top, client.right, destination.top});
-    if (destination.bottom < client.bottom) FillArea(colour, RECT{client.left, destination.bottom, client.right, client.bottom});
-    if (destination.left > 0) FillArea(colour, RECT{client.left, client.top, destination.left, client.bottom});
-    if (destination.right < client.right) FillArea(colour, RECT{destination.right, client.top, client.right, client.bottom});
+    for (const RECT& margin : MarginsAround(destination, client))
+        if (margin.right > margin.left && margin.bottom > margin.top) FillArea(colour, margin);
 }
 
 void BackBuffer::SetRotation(int32_t degrees) { rotation_ = degrees % 90 == 0 ? degrees % 360 : 0; }

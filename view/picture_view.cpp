@@ -23,6 +23,7 @@ constexpr UINT ID_NEXT_FRAME = 30094;
 constexpr UINT ID_LAST_FRAME_BUTTON = 30095;
 constexpr UINT ID_PREVIOUS_PAGE = 17044;
 constexpr UINT ID_NEXT_PAGE = 17045;
+constexpr UINT ID_ZOOM_IN = 17008;
 constexpr UINT ID_ZOOM_RECT_SMALL = 17320;
 constexpr UINT ID_ZOOM_RECT_MEDIUM = 17321;
 constexpr UINT ID_ZOOM_RECT_LARGE = 17322;
@@ -108,8 +109,34 @@ void PictureView::SwitchMenuBar()
     if (frame_) SendMessage(frame_, MSG_SET_MENUBAR, bar, 0);
 }
 
+void PictureView::KeepDrawnNotes()
+{
+    if (entry_ && notes_.IsActive()) notes_.StoreInto(*entry_);
+}
+
+void PictureView::LoadEntryNotes()
+{
+    const NoteSlot* slot = entry_ ? DrawNotesSlot(*entry_) : nullptr;
+    if (slot) notes_.LoadNotes(window_, slot->data.data(), slot->data.size());
+    else notes_.LoadNotes(window_, nullptr, 0);
+}
+
+void PictureView::SetNotesTransform()
+{
+    NoteTransform transform;
+    if (entry_) {
+        transform.screenOrigin = POINT{destination_.left, destination_.top};
+        transform.imageOrigin = POINT{source_.left, source_.top};
+        transform.scale = entry_->zoom;
+        transform.rotation = entry_->rotation;
+        transform.picture = PictureSize();
+    }
+    notes_.SetTransform(transform);
+}
+
 void PictureView::SetEntry(ImageEntry* entry, bool repaint)
 {
+    KeepDrawnNotes();
     playState_ = 0;
     pageIndex_ = 0;
     messageCode_ = 0;
@@ -121,14 +148,17 @@ void PictureView::SetEntry(ImageEntry* entry, bool repaint)
     const uint64_t serial = entry_ ? entry_->Serial() : 0;
     if (serial != adjustedSerial_) ResetContrastBrightness();
     adjustedSerial_ = serial;
+    LoadEntryNotes();
     SwitchMenuBar();
     if (repaint) Layout();
 }
 
 void PictureView::ShowMessage(int32_t code, bool repaint)
 {
+    KeepDrawnNotes();
     playState_ = 0;
     entry_ = nullptr;
+    LoadEntryNotes();
     messageCode_ = code;
     // While a picture loads the view does not know yet whether it is the one adjusted; an
     // error means another picture.
@@ -154,6 +184,7 @@ bool PictureView::Layout()
     } else {
         source_ = destination_ = destinationOnScreen_ = RECT{};
     }
+    SetNotesTransform();
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
     return entry_ != nullptr;
@@ -232,6 +263,7 @@ bool PictureView::ChangePage(int delta)
 
 bool PictureView::TakesCommand(UINT id) const
 {
+    if (notes_.TakesCommand(id) || (notes_.IsActive() && id == ID_DRAW_ZOOM_IN)) return true;
     switch (id) {
     case ID_PREVIOUS_PAGE:
     case ID_NEXT_PAGE:
@@ -245,7 +277,12 @@ bool PictureView::TakesCommand(UINT id) const
 bool PictureView::PreFilterCommand(UINT id)
 {
     if (!TakesCommand(id)) return false;
+    if (notes_.TakesCommand(id)) {
+        notes_.DrawCommand(id);
+        return true;
+    }
     switch (id) {
+    case ID_DRAW_ZOOM_IN: SendMessage(frame_, WM_COMMAND, ID_ZOOM_IN, 0); break;
     case ID_PREVIOUS_PAGE:
     case ID_PREVIOUS_FRAME: ChangePage(-1); break;
     case ID_NEXT_PAGE:
@@ -277,6 +314,14 @@ int PictureView::QueryCommandState(UINT id) const
 LRESULT PictureView::WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // In draw mode the notes take the pen first (a double-tap is just another pen down there);
+    // what they leave pans the picture.
+    if (notes_.IsActive() && !zoomRect_.shown) {
+        const UINT pen = message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message;
+        if ((pen == WM_LBUTTONDOWN || pen == WM_MOUSEMOVE || pen == WM_LBUTTONUP) && notes_.PenInput(pen, point))
+            return 0;
+        if (message == WM_LBUTTONDBLCLK) return 0;
+    }
     switch (message) {
     case WM_PAINT: Paint(); return 0;
     case WM_ERASEBKGND:

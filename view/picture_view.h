@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/window.h"
+#include "notes/draw_notes.h"
 #include "view/back_buffer.h"
 #include "view/external_output.h"
 #include "view/view_geometry.h"
@@ -57,6 +58,9 @@ public:
     int QueryCommandState(UINT id) const;
 
     ImageEntry* Entry() const { return entry_; }
+    // The shown picture's draw notes and draw mode.
+    DrawNotes& Notes() { return notes_; }
+    const DrawNotes& Notes() const { return notes_; }
     // The VGA monitors every paint also draws on.
     ExternalOutput& External() { return external_; }
     // `image` (the shown picture, or a clip's frame of the same size) on the open monitors, as
@@ -97,6 +101,11 @@ private:
     ViewState StateOfEntry() const;
     void StoreState(const ViewState& state);
     void SwitchMenuBar();
+    // In draw mode, changed notes go into their entry before another picture (or the same one
+    // again) replaces them.
+    void KeepDrawnNotes();
+    void LoadEntryNotes();
+    void SetNotesTransform();
 
     // picture_view_paint.cpp
     void Paint();
@@ -132,6 +141,7 @@ private:
     uint64_t adjustedSerial_ = 0;  // the entry contrast and brightness were last kept for
     RECT source_{};
     BackBuffer backBuffer_;
+    DrawNotes notes_;
     ExternalOutput external_;
     ZoomRectState zoomRect_;
     DragState drag_;

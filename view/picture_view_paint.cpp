@@ -8,6 +8,7 @@
 #include "platform/system/resources.h"
 #include "resources/resource_ids.h"
 #include "view/picture_view.h"
+#include "view/view_geometry.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,6 +52,7 @@ void PictureView::PaintPicture(HDC dc)
         if (!DirectClipPlaying()) CopyToMonitors(image);
     }
     HDC memory = backBuffer_.MemoryDC();
+    notes_.DrawAll(memory);
     if (zoomRect_.shown) DrawFocusRect(memory, &zoomRect_.rect);
     // One transfer, cut to the buffer: a window larger than the screen gets background beyond it.
     const int width = std::min<int>(client_.right, backBuffer_.Width());
@@ -68,13 +70,7 @@ void PictureView::PaintPicture(HDC dc)
 
 void PictureView::PaintMargins(HDC dc)
 {
-    const RECT margins[] = {
-        {client_.left, client_.top, client_.right, destination_.top},
-        {client_.left, destination_.bottom, client_.right, client_.bottom},
-        {client_.left, destination_.top, destination_.left, destination_.bottom},
-        {destination_.right, destination_.top, client_.right, destination_.bottom},
-    };
-    for (const RECT& margin : margins)
+    for (const RECT& margin : MarginsAround(destination_, client_))
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, backgroundBrush_);
 }
 

@@ -97,6 +97,7 @@ void PictureView::OnHoldTimer()
 {
     const POINT down = drag_.down;
     EndDragging();
+    if (notes_.IsActive()) return;
     HMENU menu = LoadMenu(instance_, IDR_MAIN);
     if (!menu) return;
     POINT screen = down;

@@ -160,3 +160,11 @@ bool ZoomIntoRectangle(ViewState& state, const RECT& rectangle, SIZE client)
     state.flags &= ~VIEW_FIT;
     return true;
 }
+
+std::array<RECT, 4> MarginsAround(const RECT& destination, const RECT& client)
+{
+    return {RECT{client.left, client.top, client.right, destination.top},
+            RECT{client.left, destination.bottom, client.right, client.bottom},
+            RECT{client.left, client.top, destination.left, client.bottom},
+            RECT{destination.right, client.top, client.right, client.bottom}};
+}

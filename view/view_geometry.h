@@ -6,6 +6,7 @@
 #include "album/image_entry.h"  // the view flags
 #include "platform/win_types.h"
 
+#include <array>
 #include <cstdint>
 
 // The fit request of SetZoom.
@@ -61,3 +62,7 @@ RECT ZoomRectangle(SIZE client, float fraction);
 // window, and the picture point under its centre moved to the window's centre. Clears the fit
 // bit. False (nothing changed) for an empty rectangle.
 bool ZoomIntoRectangle(ViewState& state, const RECT& rectangle, SIZE client);
+
+// The four bands of `client` around `destination` (top, bottom, left, right); a band the
+// picture reaches is empty.
+std::array<RECT, 4> MarginsAround(const RECT& destination, const RECT& client);

@@ -4,6 +4,7 @@
 #include "adjust/window_level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -28,7 +29,9 @@ WindowLevelSpans SpansOf(const WindowLevelState& state)
     WindowLevelSpans spans;
     const int bits = std::clamp<int>(state.bitsStored, 1, 32);
     spans.offset = state.signedSamples ? int64_t(1) << (bits - 1) : 0;
-    spans.intercept = int64_t(std::clamp(state.rescaleIntercept, -2e9f, 2e9f));  // truncated, as the thresholds take it
+    // Truncated, as the thresholds take it; a record whose intercept is not a number has none.
+    const float intercept = std::isnan(state.rescaleIntercept) ? 0.0f : state.rescaleIntercept;
+    spans.intercept = int64_t(std::clamp(intercept, -2e9f, 2e9f));
     const int64_t minimum = state.dataMin, maximum = std::max<int64_t>(state.dataMax, minimum);
     const int64_t half = (maximum - minimum) / 2;
     spans.lowest = std::max<int64_t>(state.sliderLow, minimum + spans.intercept - half) + spans.offset;

@@ -3,7 +3,7 @@
 as the view does (read, decode to 5-6-5, draw scaled into the view through direct display
 access) with no frame pacing, against `ffmpeg -threads 1 -i CLIP -f null -` decoding the same
 clip. Prints frames per second and CPU per frame of both, and the ratio ours / ffmpeg (CPU).
-Then plays an AVI with PCM sound in real time through the head-less WAV-file sound device and
+Then plays a Video 1 AVI with PCM sound in real time through the head-less WAV-file sound device and
 prints how far the picture is from the sound after that long.
 
 usage: python3 bench/video/clip_playback_bench.py [FRAMES] [DRIFT_SECONDS]
@@ -63,8 +63,9 @@ def main():
             title, frames / wall, frames / ffmpeg_cpu, 1000 * ours_cpu / frames, 1000 * ffmpeg_cpu / frames,
             ours_cpu / ffmpeg_cpu))
     print("(ours: the whole program's CPU, including its start and the clip's opening; ffmpeg fps is frames per CPU second)")
-    clip = make(folder, "sound.avi", "320x240", "-c:v cinepak -max_extra_cb_iterations 0 -r 15", DRIFT_SECONDS + 2,
-                "-c:a pcm_s16le -ac 2")
+    # Video 1 decodes in a fraction of a frame's time, so the drift measured is the player's own,
+    # not a decoder falling behind.
+    clip = make(folder, "sound.avi", "320x240", "-c:v msvideo1 -r 15", DRIFT_SECONDS + 2, "-c:a pcm_s16le -ac 2")
     print(subprocess.run([PLAYER, clip, "--drift", str(DRIFT_SECONDS)], stdout=subprocess.PIPE, text=True, check=True).stdout.strip())
 
 

@@ -1,6 +1,6 @@
-// Fuzz target: the QuickTime reader's index — the table check, then the container library's
-// reading of the tables the check let through, then every indexed frame read back. The input
-// lives in an anonymous in-memory file, since the library opens files by name.
+// Fuzz target: the QuickTime reader's atom index — the movie's atoms and sample tables read
+// through the clip stream, then every indexed frame and sound chunk read back. The input lives
+// in an anonymous in-memory file, which the clip stream opens like any other.
 #include "fuzz/memory_file.h"
 #include "fuzz/video/indexed_frames.h"
 #include "net/clip_stream.h"

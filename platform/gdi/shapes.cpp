@@ -241,7 +241,30 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     if (!p.Ok()) return FALSE;
     Normalise(left, top, right, bottom);
     if (right - left < 1 || bottom - top < 1) return TRUE;
-    DrawSpans(p, top, EllipseSpans(left, top, right, bottom));
+    const int width = p.PenVisible() ? p.PenWidth() : 1;
+    if (width <= 1 || 2 * width >= std::min(right - left, bottom - top)) {
+        DrawSpans(p, top, EllipseSpans(left, top, right, bottom));
+        return TRUE;
+    }
+    // A wide pen: the ring between the outline and the ellipse inset by the pen's width, and the
+    // brush inside it.
+    const std::vector<RowSpan> outer = EllipseSpans(left, top, right, bottom);
+    const std::vector<RowSpan> inner = EllipseSpans(left + width, top + width, right - width, bottom - width);
+    const Ink penInk = p.PenInk();
+    const bool brush = p.BrushVisible(p.Dc()->brush);
+    const Ink brushInk = p.BrushInk(p.Dc()->brush, true);
+    for (int i = 0; i < int(outer.size()); ++i) {
+        const RowSpan o = outer[size_t(i)];
+        const int j = i - width;
+        if (j < 0 || j >= int(inner.size())) {
+            p.Span(top + i, o.x0, o.x1, penInk);
+            continue;
+        }
+        const RowSpan in = inner[size_t(j)];
+        p.Span(top + i, o.x0, in.x0, penInk);
+        if (brush) p.Span(top + i, in.x0, in.x1, brushInk);
+        p.Span(top + i, in.x1, o.x1, penInk);
+    }
     return TRUE;
 }
 

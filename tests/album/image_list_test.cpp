@@ -44,6 +44,17 @@ TEST_F(ImageListTest, OpeningAPictureOpensItsFolderSortedWithThePictureCurrent)
     EXPECT_TRUE(list.albumPath.empty());
 }
 
+// A picture at the device's root: its folder is "\", so its full path still starts there.
+TEST_F(ImageListTest, APictureAtTheRootKeepsTheRootInItsFullPath)
+{
+    device.Touch("\\a.bmp");
+    device.Touch("\\b.jpg");
+    EXPECT_EQ(list.Open(codecs, u"\\b.jpg", false), 2);
+    EXPECT_EQ(list.baseFolder, u"\\");
+    EXPECT_EQ(list.FullPath(-1), u"\\b.jpg");
+    EXPECT_EQ(list.FullPath(0), u"\\a.bmp");
+}
+
 TEST_F(ImageListTest, FoldersAndPatternsOpenWithTheFirstEntryCurrent)
 {
     for (const char* name : {"b.jpg", "a.jpg", "c.gif"}) device.Touch(std::string("\\Pictures\\") + name);

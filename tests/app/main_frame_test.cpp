@@ -113,9 +113,7 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
     HMENU image = GetSubMenu(menu, 1), file = GetSubMenu(menu, 0);
     ExpectItems(frame, file, {{17026, false, false}, {17022, false, false}, {17024, false, false}, {17025, false, false},
                               {57665, false, false}, {17000, false, false}, {17304, false, false}, {17315, false, false},
-                              {17020, false, false},
-                              // Parts the program does not have yet: greyed.
-                              {17302, false, true}});
+                              {17302, false, false}, {17020, false, false}});
     // The first of two pictures, fitted, which for 4 x 3 pixels is 100 %.
     ExpectItems(frame, image, {{17003, false, false}, {17005, false, true}, {17001, false, true}, {17002, false, false},
                                {17006, false, false}, {17007, true, false}, {17012, true, false}, {17013, false, false},

@@ -3,11 +3,13 @@
 // decode of the same frames; the slider seeks, Save Single Frame writes the frame shown, sound
 // reaches the sound device, and bad files never end the program.
 #include "end_to_end_support.h"
+#include "tests/net/loopback_server.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -212,6 +214,114 @@ TEST_F(VideoEndToEnd, SliderSeeksAndSaveSingleFrameWritesTheFrameShown)
     ASSERT_EQ(std::system(("convert '" + saved.string() + "' '" + png.string() + "'").c_str()), 0);
     EXPECT_GT(AgreementAt(ReadPng(png), frames[2], 0, 0), 0.97);
     EXPECT_GT(Agreement(ReadPng(Shot("saved.png")), frames[2]), 0.97);
+}
+
+// Clips on a loopback web server, opened through the address dialog.
+class StreamEndToEnd : public VideoEndToEnd {
+protected:
+    void SetUp() override
+    {
+        VideoEndToEnd::SetUp();
+        server_ = std::make_unique<LoopbackServer>(std::string(NIMBALO_SOURCE_DIR) + "/tests/net/clip_server.py",
+                                                   std::vector<std::string>{(home_ / "clips").string()});
+        ASSERT_GT(server_->Port(), 0) << "python3 clip server";
+    }
+    void TearDown() override
+    {
+        server_.reset();
+        VideoEndToEnd::TearDown();
+    }
+
+    // The steps that open `path` of the server through Open Url.
+    std::string OpenAddress(const std::string& path) const
+    {
+        return Command(kOpenUrl) + "text \"" + server_->Url(path) + "\"\nkey Return\nidle\n";
+    }
+    // Runs the steps on the program started with a local clip, so a picture is shown from the
+    // start.
+    int RunSteps(const std::string& steps, std::string* errors = nullptr)
+    {
+        const fs::path start = MakeClip("start.avi", "-c:v msvideo1");
+        return RunScript(start, steps, "", errors);
+    }
+
+    static constexpr int kOpenUrl = 17302;
+    std::unique_ptr<LoopbackServer> server_;
+};
+
+struct StreamedKind {
+    const char* name;
+    const char* file;
+    const char* encoder;
+};
+
+class StreamedClipEndToEnd : public StreamEndToEnd, public ::testing::WithParamInterface<StreamedKind> {
+protected:
+    void SetUp() override { StreamEndToEnd::SetUp(); }
+    void TearDown() override { StreamEndToEnd::TearDown(); }
+};
+
+// An AVI and a QuickTime clip from the server: the first frame at opening, frames of the clip
+// while it plays and when paused, and the last frame stepped to, all as ffmpeg decodes the file.
+TEST_P(StreamedClipEndToEnd, OpensThroughTheAddressDialogAndPlaysTheClipsFrames)
+{
+    const StreamedKind kind = GetParam();
+    const fs::path clip = MakeClip(kind.file, kind.encoder);
+    const std::vector<Picture> frames = Reference(clip);
+    ASSERT_EQ(frames.size(), size_t(kClipFrames));
+    std::string steps = Command(kOpenUrl) + ShotStep("dialog.png");
+    steps += "text \"" + server_->Url(std::string("/ok/") + kind.file) + "\"\nkey Return\nidle\n" + ShotStep("open.png");
+    steps += "command " + std::to_string(kPlay) + "\nwait 2500\n" + Command(kPlay) + ShotStep("paused.png");
+    steps += Command(kStop) + Command(kLast) + ShotStep("last.png");
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, &errors), 0) << errors;
+    EXPECT_GT(Agreement(ReadPng(Shot("open.png")), frames[0]), 0.97);
+    EXPECT_GE(ShownFrame(ReadPng(Shot("paused.png")), frames), 0) << "the paused picture is no frame of the clip";
+    EXPECT_GT(Agreement(ReadPng(Shot("last.png")), frames[kClipFrames - 1]), 0.97);
+    // The address went to the front of the recent addresses, which the settings keep.
+    EXPECT_NE(RegistryText().find(server_->Url(std::string("/ok/") + kind.file)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamedClipEndToEnd,
+                         ::testing::Values(StreamedKind{"Avi", "clip.avi", "-c:v cinepak"},
+                                           StreamedKind{"QuickTime", "clip.mov", "-c:v qtrle"}),
+                         [](const ::testing::TestParamInfo<StreamedKind>& info) { return std::string(info.param.name); });
+
+// While the download is behind, the clip waits on its frame and shows the progress box over
+// its top-left corner: a dark frame around a bar.
+TEST_F(StreamEndToEnd, AClipStillDownloadingShowsItsProgress)
+{
+    MakeClip("clip.avi", "-c:v cinepak");
+    std::string steps = OpenAddress("/slow/150/clip.avi");
+    steps += "command " + std::to_string(kPlay) + "\nwait 400\n" + ShotStep("loading.png") + Command(kStop);
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, &errors), 0) << errors;
+    const Picture shot = ReadPng(Shot("loading.png"));
+    ASSERT_GT(shot.width, 0);
+    int framed = 0;
+    for (int top = kClipTop - 8; top <= kClipTop; ++top) {
+        const Rgb corner = shot.At(kClipLeft + 1, top + 1), inside = shot.At(kClipLeft + 60, top + 10);
+        framed += IsDark(corner) && (IsLight(inside) || (inside.b > 100 && inside.r < 50));
+    }
+    EXPECT_GT(framed, 0) << "no progress box over the clip";
+}
+
+// Servers that go wrong: each ends in a message, the program stays usable, and no frame of a
+// wrong range is shown: a good clip opened afterwards plays.
+TEST_F(StreamEndToEnd, FaultyServersEndInAMessageAndTheProgramGoesOn)
+{
+    const fs::path clip = MakeClip("clip.avi", "-c:v cinepak");
+    const std::vector<Picture> frames = Reference(clip);
+    std::string steps;
+    for (const char* path : {"/status/404", "/status/500", "/loop", "/huge", "/ignore/clip.avi", "/wrongrange/clip.avi",
+                             "/halfclose/clip.avi", "/changing/clip.avi"}) {
+        steps += OpenAddress(path) + ShotStep(std::string("fault") + std::to_string(steps.size()) + ".png");
+        steps += "key Return\nidle\nkey Escape\nidle\n";  // the message, then the dialog if it stayed
+    }
+    steps += OpenAddress("/ok/clip.avi") + ShotStep("good.png");
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, &errors), 0) << errors;
+    EXPECT_GT(Agreement(ReadPng(Shot("good.png")), frames[0]), 0.97);
 }
 
 // A QuickTime clip with IMA ADPCM sound plays it as 16-bit mono.

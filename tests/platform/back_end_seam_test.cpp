@@ -16,7 +16,8 @@ namespace {
 
 TEST(BackEndSeam, OnlyTheBackEndsCallSdl)
 {
-    const std::set<std::string> backEnds = {"platform/display/sdl_backend.cpp", "platform/sound/sdl_sound_sink.cpp"};
+    const std::set<std::string> backEnds = {"platform/display/sdl_backend.cpp", "platform/sound/sdl_sound_sink.cpp",
+                                            "platform/sound/wave_in.cpp"};
     std::set<std::string> callers;
     const fs::path root = NIMBALO_SOURCE_DIR;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

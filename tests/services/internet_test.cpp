@@ -1,6 +1,8 @@
 #include "platform/net/internet.h"
 #include "platform/system/clock.h"
 
+#include "tests/net/loopback_server.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -25,47 +27,10 @@ std::vector<uint8_t> Pattern(size_t n)
 }
 
 // The python range server, started once for the whole suite.
-class RangeServer {
+class RangeServer : public LoopbackServer {
 public:
-    RangeServer()
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
-            dup2(out[1], 1);
-            close(out[0]);
-            std::string script = std::string(NIMBALO_SOURCE_DIR) + "/tests/services/range_server.py";
-            execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        char line[32] = {};
-        FILE* in = fdopen(out[0], "r");
-        if (in && std::fgets(line, sizeof line, in))
-            port_ = std::atoi(line);
-        if (in)
-            std::fclose(in);
-    }
-    ~RangeServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int Port() const { return port_; }
-    std::u16string Url(const std::string& path) const
-    {
-        std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
-        return std::u16string(url.begin(), url.end());
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    RangeServer() : LoopbackServer(std::string(NIMBALO_SOURCE_DIR) + "/tests/services/range_server.py") {}
+    std::u16string Url(const std::string& path) const { return WideUrl(path); }
 };
 
 RangeServer& Server()

@@ -1,0 +1,181 @@
+#include "net/remote_file.h"
+
+#include "platform/system/wide_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char16_t* kAgent = u"Nimbalo";
+constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_UI | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_RELOAD;
+constexpr DWORD kStatusPartial = 206;
+constexpr DWORD kStatusOk = 200;
+constexpr DWORD kHeaderChars = 256;
+
+// A response header by name, or empty.
+std::string HeaderValue(HINTERNET request, const char16_t* name)
+{
+    char16_t buffer[kHeaderChars] = {};  // holds the name, zero-terminated, then the answer
+    std::copy_n(name, std::char_traits<char16_t>::length(name), buffer);
+    DWORD length = sizeof buffer;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_CUSTOM, buffer, &length, nullptr)) return {};
+    return WideToUtf8(std::u16string_view(buffer, length / sizeof(char16_t)));
+}
+
+struct CloseInternet {
+    void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using RequestHandle = std::unique_ptr<HINTERNET__, CloseInternet>;
+
+}  // namespace
+
+std::shared_ptr<RemoteFile> RemoteFile::Open(const std::string& address, Failure& failure, RemoteTimeouts timeouts)
+{
+    std::shared_ptr<RemoteFile> file(new (std::nothrow) RemoteFile());
+    if (!file) {
+        failure = Failure::Unreachable;
+        return nullptr;
+    }
+    std::vector<uint8_t> first;
+    if (!file->Connect(address, timeouts) || !file->Request(0, kBlockBytes - 1, first)) {
+        failure = file->LastFailure();
+        return nullptr;
+    }
+    file->Store(0, first);
+    failure = Failure::None;
+    return file;
+}
+
+RemoteFile::~RemoteFile()
+{
+    if (connection_) InternetCloseHandle(connection_);
+    if (internet_) InternetCloseHandle(internet_);
+}
+
+bool RemoteFile::Connect(const std::string& address, RemoteTimeouts timeouts)
+{
+    address_ = address;
+    const std::u16string wide = Utf8ToWide(address);
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;  // pointers into `wide`
+    if (!InternetCrackUrlW(wide.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTP || !parts.dwHostNameLength)
+        return Fail(Failure::Address);
+    const std::u16string host(parts.lpszHostName, parts.dwHostNameLength);
+    path_.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    if (parts.lpszExtraInfo) path_.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    internet_ = InternetOpenW(kAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!internet_) return Fail(Failure::Unreachable);
+    InternetSetOptionW(internet_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
+    InternetSetOptionW(internet_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
+    connection_ = InternetConnectW(internet_, host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    return connection_ || Fail(Failure::Unreachable);
+}
+
+bool RemoteFile::Fail(Failure failure)
+{
+    // The first failure is kept, except that a file found changed is always said so.
+    Failure none = Failure::None;
+    if (!failure_.compare_exchange_strong(none, failure) && failure == Failure::Changed) failure_.store(failure);
+    return false;
+}
+
+bool RemoteFile::HasBlock(int64_t block) const
+{
+    std::lock_guard<std::mutex> lock(mapLock_);
+    return block >= 0 && block < int64_t(map_.size()) && map_[size_t(block)];
+}
+
+bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last, int64_t& length)
+{
+    DWORD status = 0, size = sizeof status;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+        return Fail(Failure::Unreachable);
+    std::string validator = HeaderValue(request, u"ETag");
+    if (validator.empty()) validator = HeaderValue(request, u"Last-Modified");
+    int64_t total = 0;
+    if (status == kStatusPartial) {
+        ContentRange range;
+        if (!HttpQueryContentRange(request, &range) || !range.hasRange || !range.totalKnown) return Fail(Failure::BadAnswer);
+        if (range.total >= uint64_t(kSizeLimit) || range.total == 0) return Fail(Failure::Size);
+        total = int64_t(range.total);
+        if (int64_t(range.first) != first || int64_t(range.last) != std::min(last, total - 1)) return Fail(Failure::BadAnswer);
+    } else if (status == kStatusOk) {
+        // The whole file: acceptable only when it is one block, asked for from its start.
+        DWORD whole = 0;
+        size = sizeof whole;
+        if (first != 0 || !HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &whole, &size, nullptr))
+            return Fail(Failure::NoRanges);
+        if (whole == 0) return Fail(Failure::Size);
+        if (whole > uint64_t(kBlockBytes)) return Fail(size_ ? Failure::Changed : Failure::NoRanges);
+        total = whole;
+    } else {
+        return Fail(Failure::Unreachable);
+    }
+    if (size_ == 0) {
+        size_ = total;
+        validator_ = validator;
+    } else if (total != size_ || validator != validator_) {
+        return Fail(Failure::Changed);
+    }
+    length = std::min(last, size_ - 1) - first + 1;
+    return true;
+}
+
+bool RemoteFile::Request(int64_t first, int64_t last, std::vector<uint8_t>& answer)
+{
+    LPCWSTR accept[] = {u"*/*", nullptr};
+    RequestHandle request(HttpOpenRequestW(connection_, u"GET", path_.c_str(), nullptr, nullptr, accept, kRequestFlags, 0));
+    if (!request) return Fail(Failure::Unreachable);
+    const std::u16string range = Utf8ToWide("Range: bytes=" + std::to_string(first) + "-" + std::to_string(last) + "\r\n");
+    if (!HttpSendRequestW(request.get(), range.c_str(), DWORD(-1), nullptr, 0)) return Fail(Failure::Unreachable);
+    int64_t length = 0;
+    if (!CheckAnswer(request.get(), first, last, length)) return false;
+    answer.resize(size_t(length));
+    for (int64_t got = 0; got < length;) {
+        DWORD read = 0;
+        if (!InternetReadFile(request.get(), answer.data() + got, DWORD(length - got), &read))
+            return Fail(Failure::Unreachable);
+        if (read == 0) return Fail(Failure::BadAnswer);  // the body ended short
+        got += read;
+    }
+    return true;
+}
+
+void RemoteFile::Store(int64_t block, const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mapLock_);
+    if (buffer_.empty()) {
+        buffer_.resize(size_t(size_));
+        map_.assign(size_t(BlockCount()), false);
+    }
+    std::memcpy(buffer_.data() + block * kBlockBytes, bytes.data(), bytes.size());
+    map_[size_t(block)] = true;
+}
+
+bool RemoteFile::FetchBlock(int64_t block)
+{
+    if (block < 0 || block >= BlockCount()) return false;
+    if (HasBlock(block)) return true;
+    if (LastFailure() == Failure::Changed) return false;
+    std::lock_guard<std::mutex> lock(connectionLock_);
+    if (HasBlock(block)) return true;  // the other thread brought it meanwhile
+    std::vector<uint8_t> bytes;
+    const int64_t first = block * kBlockBytes;
+    if (!Request(first, std::min(first + kBlockBytes, size_) - 1, bytes)) return false;
+    Store(block, bytes);
+    return true;
+}
+
+bool RemoteFile::Read(int64_t offset, void* destination, size_t length)
+{
+    if (offset < 0 || offset > size_ || int64_t(length) > size_ - offset) return false;
+    if (length == 0) return true;
+    for (int64_t b = offset / kBlockBytes; b <= (offset + int64_t(length) - 1) / kBlockBytes; ++b)
+        if (!FetchBlock(b)) return false;
+    // Blocks in the map never change again, so their bytes are read without the lock.
+    std::memcpy(destination, buffer_.data() + offset, length);
+    return true;
+}

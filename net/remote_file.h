@@ -1,0 +1,89 @@
+// A clip file on a web server, read in 16 KB blocks with HTTP range requests into memory that
+// holds the whole file, so each block is fetched once however often the clip is played.
+//
+// A block counts only when the server answers it exactly: 206 with a Content-Range naming that
+// block and the file's total size (a plain 200 only for a file of one block), and the same
+// validator (ETag, else Last-Modified) as the first answer. Anything else fails the read, and a
+// file that changed on the server fails every later read too, so bytes of another range or
+// another version never reach a decoder.
+//
+// Two threads use a file: the background download and the user-interface thread, which
+// fetches what it needs and the download has not brought yet. Requests on the one connection
+// are serialised by one lock; the block map by another, held only briefly, so a reader never
+// waits for a download to check what is there.
+#pragma once
+
+#include "platform/net/internet.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// How long a stream waits to connect, and for a request that makes no progress.
+struct RemoteTimeouts {
+    DWORD connectMs = kDefaultConnectTimeoutMs;
+    DWORD receiveMs = kDefaultReceiveTimeoutMs;
+};
+
+class RemoteFile {
+public:
+    static constexpr int64_t kBlockBytes = 16384;
+    // The whole file is held in memory: larger files are refused.
+    static constexpr int64_t kSizeLimit = 6553600;
+
+    enum class Failure {
+        None,
+        Address,      // not an http:// address
+        Unreachable,  // no connection, a time-out, or an error status
+        Size,         // empty, or at or above the size limit
+        NoRanges,     // the server does not answer range requests
+        BadAnswer,    // a block answered with another range, size or a short body
+        Changed,      // the file changed on the server while it was read
+    };
+
+    // Connects and fetches the first block, which gives the file's size. Null, with the reason
+    // in `failure`, when the file cannot be streamed.
+    static std::shared_ptr<RemoteFile> Open(const std::string& address, Failure& failure,
+                                            RemoteTimeouts timeouts = RemoteTimeouts());
+    ~RemoteFile();
+    RemoteFile(const RemoteFile&) = delete;
+    RemoteFile& operator=(const RemoteFile&) = delete;
+
+    const std::string& Address() const { return address_; }
+    int64_t Size() const { return size_; }
+    int64_t BlockCount() const { return (size_ + kBlockBytes - 1) / kBlockBytes; }
+    bool HasBlock(int64_t block) const;
+    // Fetches the block unless it is there already. False when it cannot be had.
+    bool FetchBlock(int64_t block);
+    // Copies length bytes at offset, fetching the blocks that are missing; false (nothing
+    // copied) when one cannot be had or the range lies outside the file.
+    bool Read(int64_t offset, void* destination, size_t length);
+    // The first failure met, which stays: Failure::None while every read succeeded.
+    Failure LastFailure() const { return failure_.load(); }
+
+private:
+    RemoteFile() = default;
+    bool Connect(const std::string& address, RemoteTimeouts timeouts);
+    // Sends a range request for [first, last] and checks the answer; fills `answer` with the
+    // block's bytes. Sets the size and validator on the first call.
+    bool Request(int64_t first, int64_t last, std::vector<uint8_t>& answer);
+    bool CheckAnswer(HINTERNET request, int64_t first, int64_t last, int64_t& length);
+    void Store(int64_t block, const std::vector<uint8_t>& bytes);
+    bool Fail(Failure failure);
+
+    std::string address_;
+    std::u16string path_;
+    HINTERNET internet_ = nullptr;
+    HINTERNET connection_ = nullptr;
+    int64_t size_ = 0;  // 0 until the first answer
+    std::string validator_;
+    std::vector<uint8_t> buffer_;
+
+    std::mutex connectionLock_;  // one request at a time on the connection
+    mutable std::mutex mapLock_;
+    std::vector<bool> map_;      // one entry per block: in the buffer
+    std::atomic<Failure> failure_{Failure::None};
+};
