@@ -9,7 +9,7 @@
 #include "platform/fs/file_api.h"
 #include "platform/system/resources.h"
 #include "platform/system/wide_format.h"
-#include "utils/browse_file.h"
+#include "platform/system/wide_text.h"
 
 #include <algorithm>
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr UINT IDS_PROPERTIES_TITLE = 21338;
 constexpr UINT IDS_NO_SOUND = 21326, IDS_UNKNOWN_FORMAT = 21327, IDS_NOT_LOADED = 21328, IDS_BITS_PER_PIXEL = 21329;
-constexpr UINT IDS_OPEN_SOUND = 21330;
 constexpr int kTextChars = 260;
 
 // Image info.
@@ -33,13 +32,6 @@ std::u16string Text(HINSTANCE instance, UINT id)
 {
     WCHAR text[kTextChars] = {};
     LoadString(instance, id, text, kTextChars);
-    return text;
-}
-
-std::u16string Lower(std::u16string text)
-{
-    for (char16_t& c : text)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
     return text;
 }
 
@@ -65,8 +57,10 @@ private:
 
 class FileInfoPage : public PropertyPage {
 public:
-    FileInfoPage(const ImageEntry& entry, const ImageList& list, DWORD defaultDelay, SlideSettings* result)
-        : PropertyPage(IDD_FILE_INFO, nullptr), entry_(entry), list_(list), defaultDelay_(defaultDelay), result_(result)
+    FileInfoPage(const ImageEntry& entry, const ImageList& list, DWORD defaultDelay, const SoundChooser& chooseSound,
+                 SlideSettings* result)
+        : PropertyPage(IDD_FILE_INFO, nullptr), entry_(entry), list_(list), defaultDelay_(defaultDelay),
+          chooseSound_(chooseSound), result_(result)
     {
     }
 
@@ -81,11 +75,13 @@ public:
         CheckDlgButton(window_, perImage ? IDC_THIS_IMAGE : IDC_ALL_IMAGES, BST_CHECKED);
         const bool loop = perImage ? (entry_.entryFlags & ENTRY_SOUND_LOOP) != 0 : (list_.albumFlags & ALBUM_SOUND_LOOP) != 0;
         CheckDlgButton(window_, IDC_LOOP, loop ? BST_CHECKED : BST_UNCHECKED);
-        for (int edit : {IDC_ALBUM_SOUND, IDC_IMAGE_SOUND, IDC_DELAY}) SendDlgItemMessage(window_, edit, EM_LIMITTEXT, MAX_PATH - 1, 0);
-        SendDlgItemMessage(window_, IDC_DELAY, EM_LIMITTEXT, 5, 0);
+        for (int edit : {IDC_ALBUM_SOUND, IDC_IMAGE_SOUND}) SendDlgItemMessage(window_, edit, EM_LIMITTEXT, MAX_PATH - 1, 0);
+        SendDlgItemMessage(window_, IDC_DELAY, EM_LIMITTEXT, kDelayDigits, 0);
         SetDlgItemText(window_, IDC_ALBUM_SOUND, list_.albumSound.empty() ? noSound_.c_str() : list_.albumSound.c_str());
         const std::u16string sound = entry_.Sound().empty() ? noSound_ : JoinPath(list_.baseFolder, entry_.Sound());
         SetDlgItemText(window_, IDC_IMAGE_SOUND, sound.c_str());
+        shownAlbumSound_ = EditText(IDC_ALBUM_SOUND);
+        shownImageSound_ = EditText(IDC_IMAGE_SOUND);
         CheckDlgButton(window_, IDC_USE_DEFAULT, entry_.slideDelay ? BST_UNCHECKED : BST_CHECKED);
         EnableWindow(GetDlgItem(window_, IDC_DELAY), entry_.slideDelay != 0);
         SetDlgItemInt(window_, IDC_DELAY, entry_.slideDelay ? entry_.slideDelay : defaultDelay_, FALSE);
@@ -102,7 +98,7 @@ public:
             case IDC_ALL_IMAGES:
             case IDC_THIS_IMAGE: EnableSoundControls(); break;
             case IDC_USE_DEFAULT: {
-                const bool own = IsDlgButtonChecked(window_, IDC_USE_DEFAULT) != BST_CHECKED;
+                const bool own = !Checked(IDC_USE_DEFAULT);
                 EnableWindow(GetDlgItem(window_, IDC_DELAY), own);
                 if (own) SetDlgItemInt(window_, IDC_DELAY, defaultDelay_, FALSE);
                 break;
@@ -117,6 +113,9 @@ public:
     }
 
 private:
+    // Five digits hold every delay an entry keeps (up to 65,535 seconds).
+    static constexpr int kDelayDigits = 5;
+
     bool Checked(int control) const { return IsDlgButtonChecked(window_, control) == BST_CHECKED; }
 
     void EnableSoundControls()
@@ -128,15 +127,11 @@ private:
         for (int control : {IDC_IMAGE_SOUND, IDC_CHOOSE_IMAGE_SOUND}) EnableWindow(GetDlgItem(window_, control), own);
     }
 
-    // The program's browser, for an existing WAV file only: choosing never creates or changes a file.
+    // Picking only opens an existing file: choosing never creates or changes one.
     void ChooseSound(int edit)
     {
-        WCHAR path[MAX_PATH] = {};
-        GetDlgItemText(window_, edit, path, MAX_PATH);
-        if (SoundOfText(path, noSound_).empty()) path[0] = 0;
-        const std::u16string title = Text(instance_, IDS_OPEN_SOUND);
-        if (BrowseFile(instance_, window_, path, u"wav\0", title.c_str(), nullptr, BROWSE_MUST_EXIST | BROWSE_FILE_ONLY))
-            SetDlgItemText(window_, edit, path);
+        std::u16string path = SoundOfText(EditText(edit), noSound_);
+        if (chooseSound_ && chooseSound_(window_, path)) SetDlgItemText(window_, edit, path.c_str());
     }
 
     std::u16string EditText(int edit) const
@@ -144,6 +139,14 @@ private:
         WCHAR text[MAX_PATH] = {};
         GetDlgItemText(window_, edit, text, MAX_PATH);
         return text;
+    }
+
+    // A sound edit left as it was shown keeps the sound exactly as stored, even one whose path is
+    // too long for the edit or relative to the base folder.
+    std::u16string EditedSound(int edit, const std::u16string& shown, const std::u16string& stored) const
+    {
+        const std::u16string text = EditText(edit);
+        return text == shown ? stored : SoundOfText(text, noSound_);
     }
 
     void Collect()
@@ -156,16 +159,17 @@ private:
         }
         settings.soundMode = !Checked(IDC_WITH_SOUND) ? SOUND_NONE : Checked(IDC_ALL_IMAGES) ? SOUND_ALBUM : SOUND_PER_IMAGE;
         settings.loop = Checked(IDC_LOOP);
-        settings.albumSound = SoundOfText(EditText(IDC_ALBUM_SOUND), noSound_);
-        settings.entrySound = SoundOfText(EditText(IDC_IMAGE_SOUND), noSound_);
+        settings.albumSound = EditedSound(IDC_ALBUM_SOUND, shownAlbumSound_, list_.albumSound);
+        settings.entrySound = EditedSound(IDC_IMAGE_SOUND, shownImageSound_, entry_.Sound());
         *result_ = settings;
     }
 
     const ImageEntry& entry_;
     const ImageList& list_;
     DWORD defaultDelay_;
+    const SoundChooser& chooseSound_;
     SlideSettings* result_;
-    std::u16string noSound_;
+    std::u16string noSound_, shownAlbumSound_, shownImageSound_;
 };
 
 }  // namespace
@@ -211,7 +215,7 @@ ImageInfoTexts DescribeEntry(const ImageEntry& entry, const ImageList& list, con
 
 std::u16string SoundOfText(const std::u16string& text, const std::u16string& noSound)
 {
-    if (text.empty() || Lower(text) == Lower(noSound)) return {};
+    if (text.empty() || EqualNoCase(text, noSound)) return {};
     return text.substr(0, MAX_PATH - 1);
 }
 
@@ -227,7 +231,8 @@ void ApplySlideSettings(const SlideSettings& settings, ImageEntry& entry, ImageL
     entry.SetSound(settings.entrySound);
 }
 
-bool ShowProperties(HWND frame, HINSTANCE instance, ThumbnailLoader& loader, int index, DWORD defaultDelay)
+bool ShowProperties(HWND frame, HINSTANCE instance, ThumbnailLoader& loader, int index, DWORD defaultDelay,
+                    const SoundChooser& chooseSound)
 {
     ImageList& list = loader.List();
     ImageInfoTexts texts;
@@ -241,7 +246,7 @@ bool ShowProperties(HWND frame, HINSTANCE instance, ThumbnailLoader& loader, int
     SlideSettings settings;
     PropertySheetBase sheet(IDS_PROPERTIES_TITLE);
     sheet.AddPage(new ImageInfoPage(std::move(texts)));
-    sheet.AddPage(new FileInfoPage(*entry, list, defaultDelay, &settings));
+    sheet.AddPage(new FileInfoPage(*entry, list, defaultDelay, chooseSound, &settings));
     if (!sheet.DoModal(frame, instance)) return false;
     WorkerThread::Lock lock(loader.Thread());
     if (list.IndexOf(entry) < 0) return false;  // the entry went meanwhile

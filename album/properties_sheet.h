@@ -6,6 +6,7 @@
 #include "album/image_list.h"
 #include "platform/win_types.h"
 
+#include <functional>
 #include <string>
 
 class ThumbnailLoader;
@@ -32,5 +33,9 @@ void ApplySlideSettings(const SlideSettings& settings, ImageEntry& entry, ImageL
 // A sound edit's text as a sound: empty for the "- no sound -" text in any case.
 std::u16string SoundOfText(const std::u16string& text, const std::u16string& noSound);
 
+// Lets the user pick an existing sound file, starting from `path`; true with the choice in `path`.
+using SoundChooser = std::function<bool(HWND owner, std::u16string& path)>;
+
 // Runs the sheet for entry `index` of the loader's list over `frame`; whether it was confirmed.
-bool ShowProperties(HWND frame, HINSTANCE instance, ThumbnailLoader& loader, int index, DWORD defaultDelay);
+bool ShowProperties(HWND frame, HINSTANCE instance, ThumbnailLoader& loader, int index, DWORD defaultDelay,
+                    const SoundChooser& chooseSound);

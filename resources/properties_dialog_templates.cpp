@@ -7,7 +7,8 @@
 namespace {
 
 constexpr DWORD kChild = WS_VISIBLE;
-constexpr DWORD kText = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+// Names and folders can be longer than any line: they end in "..." rather than being cut off.
+constexpr DWORD kText = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS;
 constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kEdit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;

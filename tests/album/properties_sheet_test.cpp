@@ -26,7 +26,7 @@ protected:
         fs::create_directories(base_ / "Pictures");
         SetDeviceRoot(base_.string());
         std::ofstream(base_ / "Pictures" / "cat.jpg") << std::string(2048, 'x');
-        RegisterProgramResources(ProgramInstance());
+        RegisterProgramResources(nullptr);
         list_.baseFolder = u"\\Pictures";
     }
     void TearDown() override { fs::remove_all(base_); }
@@ -46,7 +46,7 @@ TEST_F(PropertiesTest, ADecodedEntryShowsItsFormatSizeMemoryAndFile)
     entry.rotation = -90;
     entry.formatDetail = u"Progressive";
     entry.thumbnail = ThumbnailBitmap::Create(4, 4);
-    const ImageInfoTexts texts = DescribeEntry(entry, list_, codecs_, ProgramInstance());
+    const ImageInfoTexts texts = DescribeEntry(entry, list_, codecs_, nullptr);
     EXPECT_EQ(texts.formatName, u"Standard JPEG Format");
     EXPECT_EQ(texts.formatDetail, u"Progressive");
     EXPECT_EQ(texts.colours, u"24 bits per pixel");
@@ -64,7 +64,7 @@ TEST_F(PropertiesTest, AnEntryNeverDecodedOrWhoseFileWentShowsWhatIsKnown)
 {
     ImageEntry& entry = *list_.Append(u"\\Pictures\\gone.xyz");
     entry.zoom = -1.0f;
-    const ImageInfoTexts texts = DescribeEntry(entry, list_, codecs_, ProgramInstance());
+    const ImageInfoTexts texts = DescribeEntry(entry, list_, codecs_, nullptr);
     EXPECT_EQ(texts.formatName, u"Unknown Format Name");
     EXPECT_EQ(texts.formatDetail, u"<Image not loaded>");
     EXPECT_EQ(texts.colours, u"<Image not loaded>");
