@@ -1,5 +1,7 @@
 #include "platform/display/window_texts.h"
 
+#include "platform/controls/common_controls.h"
+#include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/wide_text.h"
 #include "platform/window/window.h"
@@ -28,6 +30,13 @@ int TextWidth(HWND hwnd, const std::u16string& text)
     return size.cx;
 }
 
+bool IsChecked(HWND hwnd)
+{
+    WCHAR className[16] = {};
+    GetClassName(hwnd, className, 16);
+    return std::u16string_view(className) == WC_BUTTON && SendMessage(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 std::string Escaped(const std::u16string& text)
 {
     std::string out;
@@ -54,7 +63,8 @@ bool SaveWindowTexts(const char* path)
         RECT r{};
         GetWindowRect(hwnd, &r);
         out << id << '\t' << WideToUtf8(className) << '\t' << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom
-            << '\t' << TextWidth(hwnd, text) << '\t' << (IsWindowEnabled(hwnd) ? 1 : 0) << '\t' << Escaped(text) << '\n';
+            << '\t' << TextWidth(hwnd, text) << '\t' << (IsWindowEnabled(hwnd) ? 1 : 0) << '\t' << (IsChecked(hwnd) ? 1 : 0)
+            << '\t' << Escaped(text) << '\n';
         return TRUE;
     });
     return bool(out.flush());
