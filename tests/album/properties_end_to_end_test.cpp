@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -68,20 +66,6 @@ void ExpectTextsFit(const std::vector<Control>& controls)
         const int room = c.right - c.left - (c.className == "BUTTON" && c.text != "..." ? kCheckBoxAndGap : 0);
         EXPECT_LE(c.textWidth, room) << c.id << " \"" << c.text << "\"";
     }
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The samples of a WAV file: what follows its "data" chunk header.
-std::string Samples(const fs::path& path)
-{
-    const std::string bytes = FileBytes(path);
-    const size_t data = bytes.find("data");
-    return data == std::string::npos ? std::string() : bytes.substr(data + 8);
 }
 
 // Controls of the File info page, tapped at their middle; the OK and Cancel of the sheet.
@@ -269,7 +253,7 @@ TEST_F(PropertiesEndToEnd, DelayAndSoundsReachTheSlideShowAndTheAlbum)
     const Picture one = ReadPng(Shot("one.png")), two = ReadPng(Shot("two.png"));
     EXPECT_TRUE(Near(one.At(120, 200), Rgb{0, 0, 255}));
     EXPECT_FALSE(Near(two.At(120, 200), Rgb{0, 0, 255}));
-    EXPECT_EQ(Samples(played).substr(0, 2000), Samples(sound).substr(0, 2000)) << "the picture's own sound played";
+    EXPECT_EQ(WavSamples(played).substr(0, 2000), WavSamples(sound).substr(0, 2000)) << "the picture's own sound played";
 
     const fs::path album = pictures_ / "New.mab";
     ASSERT_TRUE(fs::exists(album));
