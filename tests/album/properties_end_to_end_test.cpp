@@ -300,4 +300,21 @@ TEST_F(PropertiesEndToEnd, CancelChangesNothing)
     EXPECT_EQ(AlbumListing(pictures_ / "Again.mab"), before);
 }
 
+// Typed texts longer than their fields hold: the delay keeps five digits and at most the longest
+// delay an image keeps; a sound keeps the 259 characters a path holds.
+TEST_F(PropertiesEndToEnd, TextsLongerThanTheirFieldsAreBounded)
+{
+    const std::string longSound = "\\Pictures\\" + std::string(300, 'a');
+    const std::string edits = "command 31904\nidle\n" + kFileInfoTab + kUseDefaultDelay + kWithSound +
+                              Type(kDelayX, kDelayY, "9999999") + Type(kSoundX, kAlbumSoundY, longSound) +
+                              TextsStep("long.txt") + kOk + SaveAs("Long.mab");
+    ASSERT_EQ(RunScript(edits, pictures_ / "blue.bmp"), 0);
+    const auto typed = Texts("long.txt");
+    EXPECT_EQ(typed.at(21238).text, "99999");
+    EXPECT_EQ(typed.at(21239).text.size(), 259u);
+    const std::string listing = AlbumListing(pictures_ / "Long.mab");
+    EXPECT_NE(listing.find("\t65535\t"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("album sound\t\\Pictures\\" + std::string(249, 'a') + "\n"), std::string::npos) << listing;
+}
+
 }  // namespace
