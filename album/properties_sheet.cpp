@@ -201,8 +201,10 @@ ImageInfoTexts DescribeEntry(const ImageEntry& entry, const ImageList& list, con
     const size_t slash = path.rfind(u'\\');
     texts.folder = slash == std::u16string::npos ? list.baseFolder : path.substr(0, slash);
     const std::u16string lookup = slash == std::u16string::npos ? JoinPath(list.baseFolder, name) : path;
+    // An album may name anything: a name with wildcards is no file, not the first one it matches.
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(lookup.c_str(), &found);
+    const bool pattern = lookup.find_first_of(u"*?") != std::u16string::npos;
+    HANDLE search = pattern ? INVALID_HANDLE_VALUE : FindFirstFileW(lookup.c_str(), &found);
     uint64_t bytes = 0;
     if (search != INVALID_HANDLE_VALUE) {
         FindClose(search);

@@ -75,6 +75,11 @@ TEST_F(PropertiesTest, AnEntryNeverDecodedOrWhoseFileWentShowsWhatIsKnown)
     EXPECT_EQ(texts.folder, u"\\Pictures");
     EXPECT_EQ(texts.fileSize, u"0.00KB (0 bytes)");
     EXPECT_EQ(texts.time, u"");
+
+    // A name with wildcards from an album is no file, even where it matches one.
+    const ImageInfoTexts pattern = DescribeEntry(*list_.Append(u"\\Pictures\\c*.jpg"), list_, codecs_, nullptr);
+    EXPECT_EQ(pattern.fileSize, u"0.00KB (0 bytes)");
+    EXPECT_EQ(pattern.time, u"");
 }
 
 TEST_F(PropertiesTest, TheLoopBitGoesWithTheSoundModeAndNoSoundInAnyCaseIsNone)
