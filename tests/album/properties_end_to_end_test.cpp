@@ -188,9 +188,10 @@ TEST_F(PropertiesEndToEnd, TheStripShowsWhatIsKnownOfPicturesNotLoadedUndatedOrG
     // Cells: blue, broken, green, red. A hold opens the cell's menu at the pen, Properties... third.
     const std::string second = "hold 85 60 600\nidle\ntap 135 115\nidle\n";
     const std::string third = "hold 120 60 600\nidle\ntap 170 115\nidle\n";
-    ASSERT_EQ(RunScript(third + TextsStep("green.txt") + kCancel + second + TextsStep("broken.txt") + kCancel,
-                        pictures_ / "blue.bmp"),
-              0);
+    const int status = RunScript(third + TextsStep("green.txt") + kCancel + second + TextsStep("broken.txt") + kCancel,
+                                 pictures_ / "blue.bmp");
+    fs::remove(far, error);
+    ASSERT_EQ(status, 0);
     const auto green = Texts("green.txt");
     ASSERT_TRUE(green.count(21235)) << "the sheet did not open";
     EXPECT_EQ(green.at(21235).text, "green.bmp");
@@ -207,7 +208,6 @@ TEST_F(PropertiesEndToEnd, TheStripShowsWhatIsKnownOfPicturesNotLoadedUndatedOrG
     if (farDate) {
         EXPECT_EQ(broken.at(21234).text, "") << "a date too far to show is no date";
     }
-    fs::remove(far, error);
 
     const fs::path trip = pictures_ / "trip";
     fs::create_directories(trip);
@@ -298,6 +298,24 @@ TEST_F(PropertiesEndToEnd, CancelChangesNothing)
     const auto edited = Texts("edited.txt");
     EXPECT_EQ(edited.at(21240).text, "\\Pictures\\y.wav") << "the edits were made";
     EXPECT_EQ(AlbumListing(pictures_ / "Again.mab"), before);
+}
+
+// A sound whose file (and folder) has gone: the chooser still opens, in the default folder, and
+// cancelling it keeps the text; the slide show then runs silently.
+TEST_F(PropertiesEndToEnd, ASoundThatNoLongerExistsKeepsTheShowSilent)
+{
+    PresetOptions({{"SlideDelay", 1}, {"WndOnStartSlides", 0}, {"SlideInFullScreen", 0}});
+    const fs::path played = home_ / "played.wav";
+    setenv("NIMBALO_SOUND", ("wav:" + played.string()).c_str(), 1);
+    const std::string steps = "command 31904\nidle\n" + kFileInfoTab + kWithSound + kThisImage +
+                              Type(kSoundX, kImageSoundY, "\\Nowhere\\gone.wav") + kThisImage + "tap " +
+                              std::to_string(kChooseX) + " " + std::to_string(kImageSoundY) + "\n" +
+                              ShotStep("chooser.png") + "tap 211 37\nidle\n" + TextsStep("kept.txt") + kOk +
+                              "command 17004\nidle\nwait 300\nadvance 1000\n" + ShotStep("moved.png");
+    ASSERT_EQ(RunScript(steps, pictures_ / "blue.bmp"), 0);
+    EXPECT_EQ(Texts("kept.txt").at(21240).text, "\\Nowhere\\gone.wav");
+    EXPECT_FALSE(Near(ReadPng(Shot("moved.png")).At(120, 200), Rgb{0, 0, 255})) << "the show went on";
+    EXPECT_EQ(WavSamples(played), "") << "nothing was played";
 }
 
 // Typed texts longer than their fields hold: the delay keeps five digits and at most the longest
