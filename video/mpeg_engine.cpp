@@ -76,10 +76,12 @@ MpegEngine::Loading MpegEngine::Load(Mode mode)
             return NOT_LOADABLE;
         }
     }
-    if (start_(mode) == 0) {
+    const intptr_t started = start_(mode);
+    if (started == 0) {
         Unload();
         return NOT_LOADABLE;
     }
+    window_ = mode == PLAYBACK ? reinterpret_cast<HWND>(started) : nullptr;
     return LOADED;
 }
 
@@ -102,6 +104,8 @@ void MpegEngine::Unload()
 {
     if (shutdown_) shutdown_(library_);
     shutdown_ = nullptr;
+    window_ = nullptr;
+    paused_ = false;
     if (library_) FreeLibrary(library_);
     library_ = nullptr;
 }

@@ -40,7 +40,8 @@ const OutsideKind kKinds[] = {
 
 void PrintTo(const OutsideKind& kind, std::ostream* out) { *out << kind.name; }
 
-class OutsideClipsEndToEnd : public EndToEnd, public ::testing::WithParamInterface<OutsideKind> {
+// Clips ffmpeg makes, and which of ffmpeg's frames of them a screenshot shows.
+class OutsideClipShots : public EndToEnd {
 protected:
     fs::path MakeClip(const OutsideKind& kind)
     {
@@ -82,6 +83,8 @@ protected:
         return best;
     }
 };
+
+class OutsideClipsEndToEnd : public OutsideClipShots, public ::testing::WithParamInterface<OutsideKind> {};
 
 TEST_P(OutsideClipsEndToEnd, OpensPlaysAndStopsOnFramesFfmpegAgreesWith)
 {
@@ -155,43 +158,51 @@ TEST_F(OutsideSoundEndToEnd, WindowsMediaSoundReachesTheSoundDevice)
 
 namespace {
 
-class MpegStepping : public EndToEnd {};
+class MpegStepping : public OutsideClipShots {
+protected:
+    void SetUp() override
+    {
+        OutsideClipShots::SetUp();
+        clip_ = MakeClip(kKinds[2]);
+        frames_ = Reference(clip_);
+        ASSERT_EQ(frames_.size(), 50u);
+    }
+    int Shown(const std::string& shot) { return ShownFrame(ReadPng(Shot(shot)), frames_); }
+    int RunScript(const std::string& script) { return Run("--headless --script '" + Script(script).string() + "' '" + clip_.string() + "'"); }
+
+    fs::path clip_;
+    std::vector<Picture> frames_;
+};
 
 // An MPEG clip pauses on the frame shown, steps on from it, and plays on from there.
 TEST_F(MpegStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
 {
-    const fs::path clip = home_ / "clip.mpg", folder = home_ / "reference";
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 -c:v mpeg1video "
-                           "-q:v 2 -f mpeg '" + clip.string() + "'").c_str()),
-              0);
-    fs::create_directories(folder);
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + clip.string() + "' -pix_fmt rgb24 '" + (folder / "f%03d.png").string() + "'").c_str()), 0);
-    std::vector<Picture> frames;
-    for (int n = 1; n <= 50; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%03d.png", n);
-        frames.push_back(ReadPng(folder / name));
-    }
-    const auto shown = [&frames](const Picture& shot) {
-        int best = -1;
-        double bestAgreement = kSameFrame;
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (const double a = Agreement(shot, frames[i], kClipLeft, kClipTop); a > bestAgreement) {
-                best = int(i);
-                bestAgreement = a;
-            }
-        return best;
-    };
     const std::string play = "command " + std::to_string(kPlay) + "\n";
     const std::string script = "idle\ncommand 17039\nidle\n" + play + "wait 500\n" + play + "idle\nshot " +
                                Shot("paused.png").string() + "\ncommand 30094\nidle\nshot " +
                                Shot("stepped.png").string() + "\n" + play + "wait 300\ncommand " +
                                std::to_string(kStop) + "\nidle\nshot " + Shot("resumed.png").string() + "\n";
-    ASSERT_EQ(Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'"), 0);
-    const int paused = shown(ReadPng(Shot("paused.png")));
+    ASSERT_EQ(RunScript(script), 0);
+    const int paused = Shown("paused.png");
     ASSERT_GT(paused, 0) << "the pause did not keep a later frame of the clip";
-    EXPECT_EQ(shown(ReadPng(Shot("stepped.png"))), paused + 1);
-    EXPECT_GT(shown(ReadPng(Shot("resumed.png"))), paused + 1);
+    EXPECT_EQ(Shown("stepped.png"), paused + 1);
+    EXPECT_GT(Shown("resumed.png"), paused + 1);
+}
+
+// Next Frame while an MPEG clip plays holds the engine on its frame and lets it go on again,
+// without leaving playback.
+TEST_F(MpegStepping, NextFrameWhilePlayingHoldsTheEngineInPlace)
+{
+    const std::string script = "idle\ncommand 17039\nidle\ncommand " + std::to_string(kPlay) +
+                               "\nwait 400\ncommand 30094\nwait 100\nshot " + Shot("held.png").string() +
+                               "\nwait 400\nshot " + Shot("still-held.png").string() +
+                               "\ncommand 30094\nwait 400\nshot " + Shot("going.png").string() + "\ncommand " +
+                               std::to_string(kStop) + "\nidle\n";
+    ASSERT_EQ(RunScript(script), 0);
+    const int held = Shown("held.png");
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(Shown("still-held.png"), held);
+    EXPECT_GT(Shown("going.png"), held);
 }
 
 }  // namespace

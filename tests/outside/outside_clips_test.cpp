@@ -6,6 +6,8 @@
 #include "video/codecs_dat_scrambling.h"
 #include "video/mp4_library.h"
 #include "video/mpeg_frame_source.h"
+#include "video/position_slider.h"
+#include "platform/window/window.h"
 
 #include "platform/system/wide_text.h"
 
@@ -212,6 +214,79 @@ TEST_F(OutsideClips, MpegStillsStepThroughTheClip)
     ASSERT_EQ(ReadMpegStill(engine, clip.string(), 0, again, width, height, frames), MpegEngine::LOADED);
     EXPECT_EQ(first, again);
     EXPECT_EQ(ReadMpegStill(engine, clip.string(), 500, again, width, height, frames), MpegEngine::NOT_LOADABLE);
+}
+
+}  // namespace
+
+namespace {
+
+// What the engine's frame callback received.
+std::vector<int32_t> g_delivered;
+void RecordFrame(const uint16_t*, int32_t index, int32_t) { g_delivered.push_back(index); }
+
+// Runs the engine until `frames` more frames were delivered, waiting for its window between
+// runs as the player does; answers the frame indexes its window reported, in order.
+std::vector<int32_t> PlayEngine(MpegEngine& engine, size_t frames, int32_t& frameCount)
+{
+    std::vector<int32_t> shown;
+    const size_t wanted = g_delivered.size() + frames;
+    for (int runs = 0; g_delivered.size() < wanted && runs < 1000; ++runs) {
+        MSG message{};
+        while (PeekMessage(&message, engine.Window(), 0, 0, PM_REMOVE)) {
+            if (message.message == MPEG_FRAME_COUNT_MESSAGE) frameCount = int32_t(message.lParam);
+            if (message.message == MPEG_FRAME_SHOWN_MESSAGE) shown.push_back(int32_t(message.lParam));
+            DispatchMessage(&message);
+        }
+        if (engine.Run(RecordFrame) < 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+    MSG message{};
+    while (PeekMessage(&message, engine.Window(), MPEG_FRAME_SHOWN_MESSAGE, MPEG_FRAME_SHOWN_MESSAGE, PM_REMOVE))
+        shown.push_back(int32_t(message.lParam));
+    return shown;
+}
+
+// The engine plays on its own clock through its window: it announces the frame count when
+// playback starts, delivers the frames in order, reports each on its window, seeks, and loops.
+TEST_F(OutsideClips, MpegEnginePlaysAndReportsThroughItsWindow)
+{
+    const auto clip = folder_ / "clip.mpg";
+    ASSERT_TRUE(MakeClip(clip, "-c:v mpeg1video -q:v 3 -f mpeg"));
+    MpegEngine engine(InstalledMpegEngine());
+    ASSERT_EQ(engine.Load(MpegEngine::PLAYBACK), MpegEngine::LOADED);
+    ASSERT_NE(engine.Window(), nullptr);
+    int width = 0, height = 0;
+    ASSERT_TRUE(UnpackMpegSize(engine.Open(clip.string().c_str(), nullptr), width, height));
+    g_delivered.clear();
+    engine.Pause(false);
+    int32_t frameCount = 0;
+    EXPECT_EQ(PlayEngine(engine, 5, frameCount), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(frameCount, 30);
+    EXPECT_EQ(g_delivered, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+
+    // Paused, nothing is delivered; a seek is delivered first once it plays on.
+    engine.Pause(true);
+    EXPECT_EQ(engine.Run(RecordFrame), 1);
+    engine.Seek(27);
+    engine.Pause(false);
+    g_delivered.clear();
+    // Past the last frame the clip starts over.
+    EXPECT_EQ(PlayEngine(engine, 5, frameCount), (std::vector<int32_t>{27, 28, 29, 0, 1}));
+    EXPECT_EQ(g_delivered, (std::vector<int32_t>{27, 28, 29, 0, 1}));
+    engine.Unload();
+}
+
+TEST(PositionSliderScale, LongClipsMoveSeveralFramesAPosition)
+{
+    const struct {
+        int32_t frames, most, positions, step;
+    } cases[] = {{1200, 500, 500, 2}, {500, 500, 500, 1}, {501, 500, 500, 1}, {1499, 500, 500, 2},
+                 {40, 500, 40, 1},    {5000, 0, 5000, 1}, {0, 500, 1, 1}};
+    for (const auto& c : cases) {
+        const SliderScale scale = ScaleSlider(c.frames, c.most);
+        EXPECT_EQ(scale.positions, c.positions) << c.frames;
+        EXPECT_EQ(scale.step, c.step) << c.frames;
+    }
 }
 
 }  // namespace
