@@ -36,6 +36,8 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 # allocates afresh, and cycling through 256 MB of cold pages doubled the cost of some targets.
 # Memory freed within one run is still caught when it is used.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# Undefined behaviour ends the run like a memory error, so that its input is saved as a finding.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # Reads one run's log and the processor time it took: "executions cpu-seconds per-cpu-second coverage".
 run_figures() {
@@ -61,7 +63,8 @@ run_target() {
   if [ -n "$budget" ]; then
     # The merge keeps the smallest set of inputs that reaches everything the corpus reached.
     rm -rf "$work.min" && mkdir "$work.min"
-    if build-fuzz/bin/$t -merge=1 -timeout=10 -rss_limit_mb=2560 "$work.min" "$work" "fuzz/corpus/$t" \
+    if build-fuzz/bin/$t -merge=1 -timeout=25 -rss_limit_mb=2560 -artifact_prefix="$findings/" \
+         "$work.min" "$work" "fuzz/corpus/$t" \
          >"build-fuzz/logs/$t.merge.log" 2>&1; then
       rm -rf "$work" && mv "$work.min" "$work"
     fi
