@@ -47,12 +47,18 @@ run_figures() {
   awk -v e="$execs" -v c="${cov:-0}" '{ t = $1 + $2; printf "%d %.0f %d %d\n", e, t, (t > 0 ? e / t : 0), c }' "$cpu"
 }
 
+# The inputs saved in a findings folder, less the slow ones libFuzzer also keeps there: a slow
+# input is no fault, and on a busy machine any input can be slow.
+count_findings() {
+  ls "$1" | grep -vc '^slow-unit-' || true
+}
+
 # Runs one target and leaves its row of the table in build-fuzz/logs/TARGET.row.
 run_target() {
   local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
   local before execs cpu rate cov
   mkdir -p "$work" "$findings"
-  before=$(ls "$findings" | wc -l)
+  before=$(count_findings "$findings")
   echo "== $t ($seconds s)"
   # The user and system seconds of the fuzzer and what it starts, as bash's `time` reports them.
   # The time-out is on the wall clock, so it leaves room for a machine busy with other work.
@@ -70,7 +76,7 @@ run_target() {
     fi
   fi
   read -r execs cpu rate cov < <(run_figures "$log" "build-fuzz/logs/$t.cpu")
-  echo "$t $execs $cpu $rate $cov $(($(ls "$findings" | wc -l) - before))" >"build-fuzz/logs/$t.row"
+  echo "$t $execs $cpu $rate $cov $(($(count_findings "$findings") - before))" >"build-fuzz/logs/$t.row"
 }
 
 mkdir -p build-fuzz/logs
