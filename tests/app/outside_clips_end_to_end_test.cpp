@@ -158,24 +158,36 @@ TEST_F(OutsideSoundEndToEnd, WindowsMediaSoundReachesTheSoundDevice)
 
 namespace {
 
-class MpegStepping : public OutsideClipShots {
+// A clip of one kind, with ffmpeg's frames of it.
+class SteppedClip : public OutsideClipShots {
 protected:
-    void SetUp() override
+    void Prepare(const OutsideKind& kind)
     {
-        OutsideClipShots::SetUp();
-        clip_ = MakeClip(kKinds[2]);
+        clip_ = MakeClip(kind);
         frames_ = Reference(clip_);
         ASSERT_EQ(frames_.size(), 50u);
     }
     int Shown(const std::string& shot) { return ShownFrame(ReadPng(Shot(shot)), frames_); }
-    int RunScript(const std::string& script) { return Run("--headless --script '" + Script(script).string() + "' '" + clip_.string() + "'"); }
+    int RunScript(const std::string& script)
+    {
+        return Run("--headless --script '" + Script(script).string() + "' '" + clip_.string() + "'");
+    }
 
     fs::path clip_;
     std::vector<Picture> frames_;
 };
 
-// An MPEG clip pauses on the frame shown, steps on from it, and plays on from there.
-TEST_F(MpegStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
+class OutsideStepping : public SteppedClip, public ::testing::WithParamInterface<OutsideKind> {
+protected:
+    void SetUp() override
+    {
+        SteppedClip::SetUp();
+        Prepare(GetParam());
+    }
+};
+
+// A clip pauses on the frame shown, steps on from it, and plays on from there.
+TEST_P(OutsideStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
 {
     const std::string play = "command " + std::to_string(kPlay) + "\n";
     const std::string script = "idle\ncommand 17039\nidle\n" + play + "wait 500\n" + play + "idle\nshot " +
@@ -189,9 +201,34 @@ TEST_F(MpegStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
     EXPECT_GT(Shown("resumed.png"), paused + 1);
 }
 
+// Stepping from the first frame: on, to the last, back, to the first.
+TEST_P(OutsideStepping, StepsToTheLastAndFirstFrames)
+{
+    std::string script = "idle\ncommand 17039\nidle\n";
+    for (const auto& [command, shot] : {std::pair{30094, "next.png"}, {30095, "last.png"}, {30093, "back.png"}, {30092, "first.png"}})
+        script += "command " + std::to_string(command) + "\nidle\nshot " + Shot(shot).string() + "\n";
+    ASSERT_EQ(RunScript(script), 0);
+    EXPECT_EQ(Shown("next.png"), 1);
+    EXPECT_EQ(Shown("last.png"), 49);
+    EXPECT_EQ(Shown("back.png"), 48);
+    EXPECT_EQ(Shown("first.png"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideStepping, ::testing::Values(kKinds[0], kKinds[1], kKinds[2]),
+                         [](const ::testing::TestParamInfo<OutsideKind>& info) { return std::string(info.param.name); });
+
+class MpegPlaying : public SteppedClip {
+protected:
+    void SetUp() override
+    {
+        SteppedClip::SetUp();
+        Prepare(kKinds[2]);
+    }
+};
+
 // Next Frame while an MPEG clip plays holds the engine on its frame and lets it go on again,
 // without leaving playback.
-TEST_F(MpegStepping, NextFrameWhilePlayingHoldsTheEngineInPlace)
+TEST_F(MpegPlaying, NextFrameHoldsTheEngineInPlace)
 {
     const std::string script = "idle\ncommand 17039\nidle\ncommand " + std::to_string(kPlay) +
                                "\nwait 400\ncommand 30094\nwait 100\nshot " + Shot("held.png").string() +

@@ -4,6 +4,7 @@
 #include "tests/imaging/image_test_support.h"
 #include "video/media_readers.h"
 #include "video/codecs_dat_scrambling.h"
+#include "video/mp4_frame_source.h"
 #include "video/mp4_library.h"
 #include "video/mpeg_frame_source.h"
 #include "video/position_slider.h"
@@ -151,6 +152,29 @@ TEST_F(OutsideClips, Mp4LibraryCountsFramesFromOneAndAnswersTheEndOfTheClip)
     EXPECT_EQ(lastTime, 29 * 1000 / 25);
     // Looping starts the count again.
     EXPECT_EQ(mp4.Decode(1, frame.data()), 1);
+}
+
+// Stepping through an MP4 clip: its index counts the frames, and a frame asked for out of order
+// is the one decoding in order reaches.
+TEST_F(OutsideClips, Mp4ClipsCountTheirFramesAndStepToAnyOfThem)
+{
+    for (const char* encode : {"-c:v mpeg4 -q:v 3", "-c:v libx264 -preset fast -pix_fmt yuv420p"}) {
+        const auto clip = folder_ / "clip.mp4";
+        ASSERT_TRUE(MakeClip(clip, encode));
+        EXPECT_EQ(CountMp4Frames(clip.string()), 30) << encode;
+        Mp4Library mp4(Mp4LibraryPath());
+        ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
+        std::vector<std::vector<uint16_t>> inOrder(30, std::vector<uint16_t>(size_t(kWidth) * kHeight));
+        for (int32_t number = 1; number <= 30; ++number) ASSERT_GE(mp4.Decode(number, inOrder[number - 1].data()), 1);
+        std::vector<uint16_t> frame(size_t(kWidth) * kHeight);
+        for (const int32_t number : {18, 3, 30, 1}) {
+            ASSERT_GE(mp4.Decode(number, frame.data()), 1) << encode << " frame " << number;
+            EXPECT_EQ(frame, inOrder[number - 1]) << encode << " frame " << number;
+        }
+    }
+    WriteBytes(folder_ / "garbage.mp4", std::vector<uint8_t>(4096, 0x5A));
+    EXPECT_EQ(CountMp4Frames(folder_.Path("garbage.mp4")), 0);
+    EXPECT_EQ(CountMp4Frames(folder_.Path("missing.mp4")), 0);
 }
 
 // codecs.dat as the build made it, copied where a test may damage it.
