@@ -9,6 +9,10 @@ bool ThumbnailStrip::StripCommand(UINT command, int index)
     switch (command) {
     case ID_DELETE_IMAGE: DeleteEntry(index); return true;
     case ID_VIEW_IMAGE: Select(index); return true;
+    case ID_PROPERTIES:
+        if (!onProperties_) return false;
+        onProperties_(index);
+        return true;
     case ID_SORT_BY_NAME: return SortAround(SORT_BY_NAME, index);
     case ID_SORT_BY_TIME: return SortAround(SORT_BY_TIME, index);
     case ID_SORT_BY_SIZE: return SortAround(SORT_BY_SIZE, index);

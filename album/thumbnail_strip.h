@@ -55,6 +55,8 @@ public:
     void SetCommandStateQuery(std::function<int(UINT)> query) { commandState_ = std::move(query); }
     // Called just before an entry is deleted, so whoever shows it lets go of it first.
     void SetDeletingObserver(std::function<void(const ImageEntry&)> observer) { onDeleting_ = std::move(observer); }
+    // Who shows an entry's properties when they are chosen from the menu of its cell.
+    void SetPropertiesHandler(std::function<void(int)> handler) { onProperties_ = std::move(handler); }
 
     // Starts the background loader; shows once per run why it could not start.
     bool StartLoader();
@@ -102,5 +104,6 @@ private:
     int penCell_ = -1;
     bool holdTimerRunning_ = false;
     std::function<void(const ImageEntry&)> onDeleting_;
+    std::function<void(int)> onProperties_;
     std::function<int(UINT)> commandState_;
 };

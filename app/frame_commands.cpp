@@ -90,6 +90,7 @@ std::span<const MainFrame::FrameCommand> MainFrame::CommandTable()
         {ID_OPTIONS, ID_OPTIONS, &MainFrame::CommandOptions},
         {ID_SLIDE_SHOW, ID_SLIDE_SHOW, &MainFrame::CommandSlideShow},
         {ID_CLEANER, ID_CLEANER, &MainFrame::CommandCleaner},
+        {ID_PROPERTIES, ID_PROPERTIES, &MainFrame::CommandProperties},
     };
     return table;
 }

@@ -44,7 +44,9 @@ void MainFrame::CreateStrip()
     strip_.SetDeletingObserver([this](const ImageEntry& entry) {
         if (view_.Entry() == &entry) view_.SetEntry(nullptr, true);
     });
-    strip_.SetCommandStateQuery([this](UINT id) { return QueryCommandState(id); });
+    // The strip's own menu shows the properties of the cell tapped, whichever picture is current.
+    strip_.SetCommandStateQuery([this](UINT id) { return id == ID_PROPERTIES ? 1 : QueryCommandState(id); });
+    strip_.SetPropertiesHandler([this](int index) { ShowEntryProperties(index); });
 }
 
 // The Thumbnails options: how the strip scrolls and labels, and whether it shows.

@@ -116,6 +116,10 @@ private:
     // The show stops before a command that leads away from it.
     void StopSlideShowFor(UINT id);
 
+    // frame_properties.cpp
+    void CommandProperties(UINT id);
+    void ShowEntryProperties(int index);
+
     // frame_cleaner.cpp
     void CommandCleaner(UINT id);
     // At exit, when the settings ask for it: the checked folders, without a question.

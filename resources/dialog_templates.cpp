@@ -186,6 +186,8 @@ const std::vector<DialogTemplate>& ProgramDialogs()
         OptionsThumbnailsPage(),
         OptionsAssociationsPage(),
         OptionsCleanerPage(),
+        ImageInfoPageTemplate(),
+        FileInfoPageTemplate(),
     };
     return dialogs;
 }

@@ -25,6 +25,8 @@ DialogTemplate OptionsSlidesPage();
 DialogTemplate OptionsThumbnailsPage();
 DialogTemplate OptionsAssociationsPage();
 DialogTemplate OptionsCleanerPage();
+DialogTemplate ImageInfoPageTemplate();
+DialogTemplate FileInfoPageTemplate();
 // The thumbnail strip's cards and its expand button.
 HBITMAP MakeStripFailedBitmap();
 HBITMAP MakeStripPlaceholderBitmap();

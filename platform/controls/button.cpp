@@ -134,17 +134,19 @@ void Paint(HWND hwnd, ButtonState& s)
     EndPaint(hwnd, &paint);
 }
 
-// Auto radio buttons of one group: from the previous WS_GROUP sibling up to the next one.
+// Auto radio buttons of one group: in the order the siblings were made (a dialog's template
+// order), from the WS_GROUP sibling at or before the button up to the next one. A new child goes
+// to the front, so the siblings made earlier are the ones behind it.
 void UncheckGroupSiblings(HWND hwnd)
 {
     HWND parent = GetParent(hwnd);
     HWND start = hwnd;
     while (!(GetWindowLong(start, GWL_STYLE) & WS_GROUP)) {
-        HWND previous = GetWindow(start, GW_HWNDPREV);
-        if (!previous) break;
-        start = previous;
+        HWND earlier = GetWindow(start, GW_HWNDNEXT);
+        if (!earlier) break;
+        start = earlier;
     }
-    for (HWND w = start; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    for (HWND w = start; w; w = GetWindow(w, GW_HWNDPREV)) {
         if (w != start && (GetWindowLong(w, GWL_STYLE) & WS_GROUP)) break;
         if (w != hwnd && GetParent(w) == parent && Kind(w) == BS_AUTORADIOBUTTON) SendMessage(w, BM_SETCHECK, BST_UNCHECKED, 0);
     }

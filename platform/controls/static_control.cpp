@@ -20,6 +20,7 @@ UINT TextFormat(DWORD style)
     default: format |= DT_LEFT | DT_WORDBREAK; break;
     }
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_VCENTER | DT_SINGLELINE;
+    if (style & SS_ENDELLIPSIS) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
     return format;
 }
 

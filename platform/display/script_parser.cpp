@@ -152,13 +152,15 @@ bool ParseLine(const std::string& raw, int lineNumber, std::vector<ScriptStep>& 
     } else if (command == "idle") {
         if (!AtEnd(in)) return reason = "idle takes no values", false;
         step.kind = ScriptStep::Kind::Idle;
-    } else if (command == "shot" || command == "vgashot") {
+    } else if (command == "shot" || command == "vgashot" || command == "texts") {
         std::string rest;
         std::getline(in, rest);
         const size_t a = rest.find_first_not_of(" \t");
         const size_t b = rest.find_last_not_of(" \t\r");
-        if (a == std::string::npos) return reason = "expected FILE.png", false;
-        step.kind = command == "shot" ? ScriptStep::Kind::Shot : ScriptStep::Kind::ExternalShot;
+        if (a == std::string::npos) return reason = command == "texts" ? "expected FILE" : "expected FILE.png", false;
+        step.kind = command == "shot"    ? ScriptStep::Kind::Shot
+                    : command == "texts" ? ScriptStep::Kind::Texts
+                                         : ScriptStep::Kind::ExternalShot;
         step.path = rest.substr(a, b - a + 1);
     } else if (command == "command") {
         if (!ReadNumber(in, 1, kMaxCommandId, step.command) || !AtEnd(in)) return reason = "expected a command ID", false;

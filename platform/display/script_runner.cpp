@@ -4,6 +4,7 @@
 #include "platform/display/display_backend.h"
 #include "platform/display/external_display.h"
 #include "platform/display/screen.h"
+#include "platform/display/window_texts.h"
 #include "platform/window/input_events.h"
 #include "platform/window/main_window.h"
 #include "platform/window/window.h"
@@ -109,6 +110,10 @@ bool RunStep(const ScriptStep& step, int* timeoutMs)
     case ScriptStep::Kind::ExternalShot:
         if (!SaveExternalDisplayPng(step.path.c_str()))
             std::fprintf(stderr, "nimbalo: script line %d: no external display to save as %s\n", step.line, step.path.c_str());
+        return true;
+    case ScriptStep::Kind::Texts:
+        if (!SaveWindowTexts(step.path.c_str()))
+            std::fprintf(stderr, "nimbalo: script line %d: cannot write %s\n", step.line, step.path.c_str());
         return true;
     case ScriptStep::Kind::Command: {
         const HWND target = GetMainWindow() ? GetMainWindow() : GetForegroundWindow();

@@ -14,6 +14,7 @@
 //                      start: timers then never fire by themselves, so timed behaviour is exact
 //   idle               until the queues are empty and no loader reports itself busy
 //   shot FILE.png      save the screen
+//   texts FILE         save what every window on the screen says (see window_texts.h)
 //   command ID         the menu command ID (a number), posted as WM_COMMAND to the main window
 //   quit               end the program as its Exit does (also at the end of the script)
 //
@@ -27,7 +28,7 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Advance, Idle, Shot, ExternalShot, Command, Quit };
+    enum class Kind { PenDown, PenMove, PenUp, Key, Text, Wait, Advance, Idle, Shot, ExternalShot, Texts, Command, Quit };
     Kind kind = Kind::Idle;
     int x = 0;
     int y = 0;
@@ -35,7 +36,7 @@ struct ScriptStep {
     int vk = 0;
     int command = 0;  // Command: the command id
     std::u16string text;  // Text: the characters; Key: the character typed, if any
-    std::string path;     // Shot, ExternalShot
+    std::string path;     // Shot, ExternalShot, Texts
     int line = 0;
 };
 

@@ -1,18 +1,20 @@
 #include "platform/shell/host_file_types.h"
 
 #include "platform/fs/file_replacement.h"
+#include "platform/shell/desktop_lists.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDefaultsSection = "[Default Applications]";
+// Larger files are no desktop files of a user: they are left alone rather than read whole.
+constexpr uintmax_t kMostBytes = 4u << 20;
 
 fs::path XdgFolder(const char* variable, const char* fallbackBelowHome)
 {
@@ -25,12 +27,19 @@ fs::path XdgFolder(const char* variable, const char* fallbackBelowHome)
 fs::path DesktopEntryPath() { return XdgFolder("XDG_DATA_HOME", ".local/share") / "applications" / kDesktopEntryName; }
 fs::path MimeAppsPath() { return XdgFolder("XDG_CONFIG_HOME", ".config") / "mimeapps.list"; }
 
-std::vector<std::string> ReadLines(const fs::path& path)
+// The file's lines; none when it is missing. False when it is there but cannot be read whole.
+bool ReadLines(const fs::path& path, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    lines.clear();
+    std::error_code error;
+    if (!fs::exists(path, error)) return !error;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error || size > kMostBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    lines = SplitLines(text);
+    return true;
 }
 
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines)
@@ -41,22 +50,6 @@ bool WriteLines(const fs::path& path, const std::vector<std::string>& lines)
     for (const std::string& line : lines) text += line + "\n";
     FileReplacement out(path.string(), 0644);
     return out.Open() && out.Write(text.data(), text.size()) && out.Commit();
-}
-
-std::vector<std::string> SplitList(const std::string& value)
-{
-    std::vector<std::string> items;
-    std::stringstream in(value);
-    for (std::string item; std::getline(in, item, ';');)
-        if (!item.empty()) items.push_back(item);
-    return items;
-}
-
-std::string JoinList(const std::vector<std::string>& items)
-{
-    std::string value;
-    for (const std::string& item : items) value += item + ";";
-    return value;
 }
 
 // The command of the desktop entry: the program quoted, with the characters the entry format
@@ -75,11 +68,12 @@ std::string ExecLine(const std::string& program)
     return "Exec=" + quoted + "\" %f";
 }
 
-std::vector<std::string> EntryTypes()
+bool ReadEntryTypes(std::vector<std::string>& types)
 {
-    for (const std::string& line : ReadLines(DesktopEntryPath()))
-        if (line.rfind("MimeType=", 0) == 0) return SplitList(line.substr(9));
-    return {};
+    std::vector<std::string> lines;
+    if (!ReadLines(DesktopEntryPath(), lines)) return false;
+    types = SplitList(KeyValue(lines, "MimeType"));
+    return true;
 }
 
 bool WriteEntry(const std::string& program, const std::vector<std::string>& types)
@@ -90,9 +84,10 @@ bool WriteEntry(const std::string& program, const std::vector<std::string>& type
         return !error;
     }
     // An entry written before keeps its command, so a run from elsewhere does not move it.
-    std::string exec = ExecLine(program);
-    for (const std::string& line : ReadLines(DesktopEntryPath()))
-        if (line.rfind("Exec=", 0) == 0) exec = line;
+    std::vector<std::string> lines;
+    ReadLines(DesktopEntryPath(), lines);
+    const std::string command = KeyValue(lines, "Exec");
+    const std::string exec = command.empty() ? ExecLine(program) : "Exec=" + command;
     return WriteLines(DesktopEntryPath(), {"[Desktop Entry]", "Type=Application", "Name=Nimbalo",
                                            "Comment=Image viewer and media player", exec, "Terminal=false",
                                            "Categories=Graphics;Viewer;", "MimeType=" + JoinList(types)});
@@ -101,35 +96,10 @@ bool WriteEntry(const std::string& program, const std::vector<std::string>& type
 // Puts the program first in (or takes it out of) the default list of every type given.
 bool UpdateDefaults(const std::vector<std::string>& types, bool add)
 {
-    std::vector<std::string> lines = ReadLines(MimeAppsPath());
-    auto section = std::find(lines.begin(), lines.end(), kDefaultsSection);
-    if (section == lines.end()) {
-        if (!add) return true;
-        lines.push_back(kDefaultsSection);
-        section = lines.end() - 1;
-    }
-    const size_t start = size_t(section - lines.begin()) + 1;
-    size_t end = start;
-    while (end < lines.size() && (lines[end].empty() || lines[end][0] != '[')) ++end;
-    for (const std::string& type : types) {
-        const std::string key = type + "=";
-        auto line = std::find_if(lines.begin() + long(start), lines.begin() + long(end),
-                                 [&](const std::string& l) { return l.rfind(key, 0) == 0; });
-        std::vector<std::string> programs = line == lines.begin() + long(end) ? std::vector<std::string>{} : SplitList(line->substr(key.size()));
-        programs.erase(std::remove(programs.begin(), programs.end(), kDesktopEntryName), programs.end());
-        if (add) programs.insert(programs.begin(), kDesktopEntryName);
-        if (line != lines.begin() + long(end)) {
-            if (programs.empty()) {
-                lines.erase(line);
-                --end;
-            } else {
-                *line = key + JoinList(programs);
-            }
-        } else if (!programs.empty()) {
-            lines.insert(lines.begin() + long(end), key + JoinList(programs));
-            ++end;
-        }
-    }
+    std::vector<std::string> lines;
+    if (!ReadLines(MimeAppsPath(), lines)) return false;
+    if (lines.empty() && !add) return true;
+    UpdateDefaultPrograms(lines, types, kDesktopEntryName, add);
     return WriteLines(MimeAppsPath(), lines);
 }
 
@@ -137,7 +107,8 @@ bool UpdateDefaults(const std::vector<std::string>& types, bool add)
 
 bool RegisterHostFileTypes(const std::string& program, const std::vector<std::string>& mimeTypes)
 {
-    std::vector<std::string> types = EntryTypes();
+    std::vector<std::string> types;
+    if (!ReadEntryTypes(types)) return false;
     for (const std::string& type : mimeTypes)
         if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
     return WriteEntry(program, types) && UpdateDefaults(mimeTypes, true);
@@ -145,7 +116,8 @@ bool RegisterHostFileTypes(const std::string& program, const std::vector<std::st
 
 bool UnregisterHostFileTypes(const std::vector<std::string>& mimeTypes)
 {
-    std::vector<std::string> types = EntryTypes();
+    std::vector<std::string> types;
+    if (!ReadEntryTypes(types)) return false;
     const bool hadEntry = fs::exists(DesktopEntryPath());
     for (const std::string& type : mimeTypes) types.erase(std::remove(types.begin(), types.end(), type), types.end());
     const bool entryWritten = !hadEntry || WriteEntry(RunningProgramHostPath(), types);

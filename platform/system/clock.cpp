@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -184,6 +185,11 @@ FILETIME Uint64ToFileTime(uint64_t value)
 
 FILETIME FileTimeFromUnix(time_t seconds, long nanoseconds)
 {
+    // File systems keep dates a file time cannot hold (before 1601, after 30827): those are
+    // unknown, as a zero time.
+    constexpr int64_t kFirstSecond = -int64_t(kUnixEpoch / kTicksPerSecond);
+    constexpr int64_t kLastSecond = (INT64_MAX - int64_t(kUnixEpoch)) / int64_t(kTicksPerSecond) - 1;
+    if (int64_t(seconds) < kFirstSecond || int64_t(seconds) > kLastSecond) return Uint64ToFileTime(0);
     int64_t ticks = int64_t(seconds) * int64_t(kTicksPerSecond) + nanoseconds / 100 + int64_t(kUnixEpoch);
     return Uint64ToFileTime(ticks < 0 ? 0 : uint64_t(ticks));
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 Picture ReadPng(const fs::path& path)
@@ -54,6 +55,19 @@ int Differences(const Picture& a, const Picture& b, int left, int top, int right
             count += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return count;
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string WavSamples(const fs::path& path)
+{
+    const std::string bytes = FileBytes(path);
+    const size_t data = bytes.find("data");
+    return data == std::string::npos ? std::string() : bytes.substr(data + 8);
 }
 
 bool IsBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }

@@ -45,6 +45,11 @@ struct Box {
     int Height() const { return bottom - top; }
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const fs::path& path);
+// The samples of a WAV file: what follows its "data" chunk header.
+std::string WavSamples(const fs::path& path);
+
 bool IsBlack(Rgb c);
 // Where the picture is: everything inside `area` that is not the black background.
 Box FindPicture(const Picture& shot, Box area);

@@ -120,8 +120,7 @@ TEST_F(FrameTest, TheImageMenuShowsWhatCanBeDoneAndHowThePictureIsShown)
                                {17016, false, false}, {17018, false, false}, {17028, false, false}, {17040, false, false},
                                {17021, false, false}, {17303, false, false}, {30059, false, false},
                                {17310, false, false}, {17311, false, false}, {17004, false, false}, {17314, false, false},
-                               // Parts the program does not have yet: greyed.
-                               {31904, false, true}});
+                               {31904, false, false}});
     for (UINT command : {17018u, 17013u, 17002u, 17001u}) {  // -90, 200 %, Next and back: the view stays
         SendMessage(frame.GetHandle(), WM_COMMAND, command, 0);
         Pump();

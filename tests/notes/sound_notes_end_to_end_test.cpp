@@ -5,28 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 // The recorder bar opens centred under the task bar.
 const std::string kTapRecord = "tap 35 38\n";
 const std::string kTapClose = "tap 200 38\n";
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The samples of a WAV file: what follows its "data" chunk header.
-std::string Samples(const fs::path& path)
-{
-    const std::string bytes = FileBytes(path);
-    const size_t data = bytes.find("data");
-    return data == std::string::npos ? std::string() : bytes.substr(data + 8);
-}
 
 class SoundNotesEndToEnd : public ViewEndToEnd {
 protected:
@@ -58,9 +42,9 @@ TEST_F(SoundNotesEndToEnd, RecordingIsSavedBesideThePictureAttachedAndPlays)
               0);
     const fs::path sound = pictures_ / "cat.wav";
     ASSERT_TRUE(fs::exists(sound)) << "the proposed name beside the picture";
-    const std::string recorded = Samples(sound);
-    EXPECT_EQ(recorded.size(), Samples(spoken_).size());
-    EXPECT_EQ(recorded, Samples(spoken_));
+    const std::string recorded = WavSamples(sound);
+    EXPECT_EQ(recorded.size(), WavSamples(spoken_).size());
+    EXPECT_EQ(recorded, WavSamples(spoken_));
 
     const fs::path album = pictures_ / "New.mab";
     ASSERT_TRUE(fs::exists(album));
@@ -70,8 +54,8 @@ TEST_F(SoundNotesEndToEnd, RecordingIsSavedBesideThePictureAttachedAndPlays)
     const fs::path played = home_ / "played.wav";
     setenv("NIMBALO_SOUND", ("wav:" + played.string()).c_str(), 1);
     ASSERT_EQ(RunScript("idle\ncommand 17027\nidle\nwait 600\n" + kTapClose + "idle\n", album), 0);
-    EXPECT_EQ(Samples(played).substr(0, 2000), recorded.substr(0, 2000));
-    EXPECT_EQ(Samples(sound), recorded) << "closing without recording leaves the sound";
+    EXPECT_EQ(WavSamples(played).substr(0, 2000), recorded.substr(0, 2000));
+    EXPECT_EQ(WavSamples(sound), recorded) << "closing without recording leaves the sound";
 }
 
 TEST_F(SoundNotesEndToEnd, NoInputDeviceAttachesNothing)

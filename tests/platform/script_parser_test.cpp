@@ -12,7 +12,7 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(ParseScript("# comment\n\ntap 10 20\nhold 5 6 400\ndrag 0 0 8 0\nkey Return\nkey a\n"
-                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nvgashot v.png\nadvance 1500\nquit\r\n",
+                            "text \"say \\\"hi\\\" é\"\nwait 50\nidle\nshot out dir/a.png\ncommand 17003\nvgashot v.png\nadvance 1500\ntexts t.txt\nquit\r\n",
                             steps, error))
         << error;
     std::vector<Kind> kinds;
@@ -20,7 +20,7 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PenDown, Kind::PenUp, Kind::PenDown, Kind::Wait, Kind::PenUp, Kind::PenDown,
                                         Kind::PenMove, Kind::PenMove, Kind::PenUp, Kind::Key, Kind::Key, Kind::Text,
                                         Kind::Wait, Kind::Idle, Kind::Shot, Kind::Command, Kind::ExternalShot,
-                                        Kind::Advance, Kind::Quit}));
+                                        Kind::Advance, Kind::Texts, Kind::Quit}));
     EXPECT_EQ(steps[0].x, 10);
     EXPECT_EQ(steps[0].y, 20);
     EXPECT_EQ(steps[3].ms, 400);
@@ -33,7 +33,8 @@ TEST(ScriptParser, StepsBecomePrimitiveActions)
     EXPECT_EQ(steps[15].command, 17003);
     EXPECT_EQ(steps[16].path, "v.png");
     EXPECT_EQ(steps[17].ms, 1500);
-    EXPECT_EQ(steps[18].line, 15);
+    EXPECT_EQ(steps[18].path, "t.txt");
+    EXPECT_EQ(steps[19].line, 16);
 }
 
 TEST(ScriptParser, ALongDragEndsWhereItShould)

@@ -5,6 +5,8 @@
 #include "platform/system/system_info.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +126,12 @@ TEST(Clock, ShortDateAndTimeFitTheirFields)
     ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
     ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
     EXPECT_EQ(CompareFileTime(&utc, &back), 0);
+
+    // File-system dates out of the file time's reach are unknown rather than wrapped.
+    EXPECT_EQ(FileTimeToUint64(FileTimeFromUnix(0, 0)), 116444736000000000ull);
+    for (const time_t outside : {time_t(99999999999999), time_t(-14831769600), std::numeric_limits<time_t>::max(),
+                                 std::numeric_limits<time_t>::min()})
+        EXPECT_EQ(FileTimeToUint64(FileTimeFromUnix(outside, 999999999)), 0u) << outside;
 }
 
 TEST(HelperPrograms, HelpOpensTheDocumentInTheBrowserWithoutAShell)

@@ -116,4 +116,14 @@ TEST_F(AssociationsTest, TheHostEntryAndDefaultsComeAndGoWithTheTypes)
     EXPECT_NE(defaults.find("text/plain=editor.desktop;"), std::string::npos);
 }
 
+// A mimeapps.list far larger than any a user keeps is not read, and so never written back cut.
+TEST_F(AssociationsTest, AnOversizedDefaultsFileIsLeftAlone)
+{
+    fs::create_directories(base_ / "config");
+    const std::string huge = "[Default Applications]\n" + std::string(5 << 20, '#') + "\n";
+    std::ofstream(base_ / "config" / "mimeapps.list") << huge;
+    EXPECT_FALSE(RegisterHostFileTypes("/opt/nimbalo", {"image/png"}));
+    EXPECT_EQ(FileText(base_ / "config" / "mimeapps.list"), huge);
+}
+
 }  // namespace
