@@ -1,5 +1,6 @@
 #include "net/clip_preload.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -26,6 +27,16 @@ std::weak_ptr<ClipPreload>& Current()
     return current;
 }
 
+// The length of the run of neighbouring blocks that starts at blocks[at], at most a request's worth.
+size_t RunLength(const std::vector<int64_t>& blocks, size_t at)
+{
+    size_t length = 1;
+    while (at + length < blocks.size() && int64_t(length) < RemoteFile::kRunBlocks &&
+           blocks[at + length] == blocks[at] + int64_t(length))
+        ++length;
+    return length;
+}
+
 uint32_t RunJob(void* argument)
 {
     // The worker owns its reference to the job, so an abandoned worker keeps what it uses.
@@ -35,13 +46,20 @@ uint32_t RunJob(void* argument)
     for (const PreloadGroup& group : job->groups) total += group.blocks.size();
     int32_t frames = 0;
     for (const PreloadGroup& group : job->groups) {
-        for (int64_t block : group.blocks) {
-            if (WorkerThread::StopRequested() || !job->running.load() || !job->file->FetchBlock(block)) {
+        // A group's frames count only once all of it is in, so its blocks may come in file
+        // order, neighbours together.
+        std::vector<int64_t> blocks = group.blocks;
+        std::sort(blocks.begin(), blocks.end());
+        for (size_t at = 0; at < blocks.size();) {
+            const size_t run = RunLength(blocks, at);
+            if (WorkerThread::StopRequested() || !job->running.load() ||
+                !job->file->FetchBlocks(blocks[at], blocks[at] + int64_t(run) - 1)) {
                 job->percent.store(ClipPreload::kProgressHidden);
                 job->running.store(false);
                 return 1;
             }
-            ++done;
+            at += run;
+            done += run;
             job->percent.store(int32_t(done * 100 / total));
         }
         frames += int32_t(group.frames);

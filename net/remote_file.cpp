@@ -38,12 +38,10 @@ std::shared_ptr<RemoteFile> RemoteFile::Open(const std::string& address, Failure
         failure = Failure::Unreachable;
         return nullptr;
     }
-    std::vector<uint8_t> first;
-    if (!file->Connect(address, timeouts) || !file->Request(0, kBlockBytes - 1, first)) {
+    if (!file->Connect(address, timeouts) || !file->Request(0, 0)) {
         failure = file->LastFailure();
         return nullptr;
     }
-    file->Store(0, first);
     failure = Failure::None;
     return file;
 }
@@ -88,7 +86,7 @@ bool RemoteFile::HasBlock(int64_t block) const
     return block >= 0 && block < int64_t(map_.size()) && map_[size_t(block)];
 }
 
-bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last, int64_t& length)
+bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last)
 {
     DWORD status = 0, size = sizeof status;
     if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
@@ -117,55 +115,74 @@ bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last, int
     if (size_ == 0) {
         size_ = total;
         validator_ = validator;
-    } else if (total != size_ || validator != validator_) {
-        return Fail(Failure::Changed);
+        return Allocate();
     }
-    length = std::min(last, size_ - 1) - first + 1;
+    return (total == size_ && validator == validator_) || Fail(Failure::Changed);
+}
+
+bool RemoteFile::Allocate()
+{
+    std::lock_guard<std::mutex> lock(mapLock_);
+    try {
+        buffer_.resize(size_t(size_));
+        map_.assign(size_t(BlockCount()), false);
+    } catch (const std::bad_alloc&) {
+        return Fail(Failure::Unreachable);
+    }
     return true;
 }
 
-bool RemoteFile::Request(int64_t first, int64_t last, std::vector<uint8_t>& answer)
+bool RemoteFile::Request(int64_t firstBlock, int64_t lastBlock)
 {
+    const int64_t first = firstBlock * kBlockBytes, last = (lastBlock + 1) * kBlockBytes - 1;
     LPCWSTR accept[] = {u"*/*", nullptr};
     RequestHandle request(HttpOpenRequestW(connection_, u"GET", path_.c_str(), nullptr, nullptr, accept, kRequestFlags, 0));
     if (!request) return Fail(Failure::Unreachable);
-    const std::u16string range = Utf8ToWide("Range: bytes=" + std::to_string(first) + "-" + std::to_string(last) + "\r\n");
+    const std::u16string range = Utf8ToWide("Range: bytes=" + std::to_string(first) + "-" + std::to_string(std::min(last, size_ ? size_ - 1 : last)) + "\r\n");
     if (!HttpSendRequestW(request.get(), range.c_str(), DWORD(-1), nullptr, 0)) return Fail(Failure::Unreachable);
-    int64_t length = 0;
-    if (!CheckAnswer(request.get(), first, last, length)) return false;
-    answer.resize(size_t(length));
-    for (int64_t got = 0; got < length;) {
+    if (!CheckAnswer(request.get(), first, last)) return false;
+    // Only this thread writes blocks outside the map, and nobody reads them, so the body goes
+    // straight into the buffer; a block joins the map once its last byte is in.
+    const int64_t end = std::min(last + 1, size_);
+    int64_t block = firstBlock;
+    for (int64_t at = first; at < end;) {
+        const int64_t blockEnd = std::min((block + 1) * kBlockBytes, end);
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), answer.data() + got, DWORD(length - got), &read))
+        if (!InternetReadFile(request.get(), buffer_.data() + at, DWORD(blockEnd - at), &read))
             return Fail(Failure::Unreachable);
         if (read == 0) return Fail(Failure::BadAnswer);  // the body ended short
-        got += read;
+        at += read;
+        if (at == blockEnd) Mark(block++);
     }
     return true;
 }
 
-void RemoteFile::Store(int64_t block, const std::vector<uint8_t>& bytes)
+void RemoteFile::Mark(int64_t block)
 {
     std::lock_guard<std::mutex> lock(mapLock_);
-    if (buffer_.empty()) {
-        buffer_.resize(size_t(size_));
-        map_.assign(size_t(BlockCount()), false);
-    }
-    std::memcpy(buffer_.data() + block * kBlockBytes, bytes.data(), bytes.size());
     map_[size_t(block)] = true;
 }
 
-bool RemoteFile::FetchBlock(int64_t block)
+bool RemoteFile::FetchRun(int64_t first, int64_t last, int64_t& next)
 {
-    if (block < 0 || block >= BlockCount()) return false;
-    if (HasBlock(block)) return true;
-    if (LastFailure() == Failure::Changed) return false;
     std::lock_guard<std::mutex> lock(connectionLock_);
-    if (HasBlock(block)) return true;  // the other thread brought it meanwhile
-    std::vector<uint8_t> bytes;
-    const int64_t first = block * kBlockBytes;
-    if (!Request(first, std::min(first + kBlockBytes, size_) - 1, bytes)) return false;
-    Store(block, bytes);
+    while (first <= last && HasBlock(first)) ++first;  // the other thread may have brought them meanwhile
+    int64_t end = first;
+    while (end < last && end - first + 1 < kRunBlocks && !HasBlock(end + 1)) ++end;
+    next = end + 1;
+    return first > last || Request(first, end);
+}
+
+bool RemoteFile::FetchBlocks(int64_t first, int64_t last)
+{
+    if (first < 0 || last >= BlockCount() || first > last) return false;
+    while (first <= last) {
+        if (HasBlock(first)) {
+            ++first;
+            continue;
+        }
+        if (LastFailure() == Failure::Changed || !FetchRun(first, last, first)) return false;
+    }
     return true;
 }
 
@@ -173,8 +190,7 @@ bool RemoteFile::Read(int64_t offset, void* destination, size_t length)
 {
     if (offset < 0 || offset > size_ || int64_t(length) > size_ - offset) return false;
     if (length == 0) return true;
-    for (int64_t b = offset / kBlockBytes; b <= (offset + int64_t(length) - 1) / kBlockBytes; ++b)
-        if (!FetchBlock(b)) return false;
+    if (!FetchBlocks(offset / kBlockBytes, (offset + int64_t(length) - 1) / kBlockBytes)) return false;
     // Blocks in the map never change again, so their bytes are read without the lock.
     std::memcpy(destination, buffer_.data() + offset, length);
     return true;

@@ -1,8 +1,11 @@
 // A clip file on a web server, read in 16 KB blocks with HTTP range requests into memory that
-// holds the whole file, so each block is fetched once however often the clip is played.
+// holds the whole file, so each block is fetched once however often the clip is played. Missing
+// neighbours are asked for together, a run of blocks in one request on the kept-alive connection,
+// since a round trip per block would cost more than the bytes themselves on a fast link; the
+// blocks of a run still count one by one as their bytes arrive.
 //
-// A block counts only when the server answers it exactly: 206 with a Content-Range naming that
-// block and the file's total size (a plain 200 only for a file of one block), and the same
+// A block counts only when the server answers it exactly: 206 with a Content-Range naming the
+// run it was asked in and the file's total size (a plain 200 only for a file of one block), and the same
 // validator (ETag, else Last-Modified) as the first answer. Anything else fails the read, and a
 // file that changed on the server fails every later read too, so bytes of another range or
 // another version never reach a decoder.
@@ -10,7 +13,8 @@
 // Two threads use a file: the background download and the user-interface thread, which
 // fetches what it needs and the download has not brought yet. Requests on the one connection
 // are serialised by one lock; the block map by another, held only briefly, so a reader never
-// waits for a download to check what is there.
+// waits for a download to check what is there. A run is kept short enough that the other
+// thread never waits long for the connection.
 #pragma once
 
 #include "platform/net/internet.h"
@@ -33,6 +37,8 @@ public:
     static constexpr int64_t kBlockBytes = 16384;
     // The whole file is held in memory: larger files are refused.
     static constexpr int64_t kSizeLimit = 6553600;
+    // The most blocks asked for in one request (1 MB).
+    static constexpr int64_t kRunBlocks = 64;
 
     enum class Failure {
         None,
@@ -56,8 +62,11 @@ public:
     int64_t Size() const { return size_; }
     int64_t BlockCount() const { return (size_ + kBlockBytes - 1) / kBlockBytes; }
     bool HasBlock(int64_t block) const;
-    // Fetches the block unless it is there already. False when it cannot be had.
-    bool FetchBlock(int64_t block);
+    // Fetches the blocks first … last that are not there yet, each run of missing neighbours in
+    // one request. False when one of them cannot be had (the blocks that arrived whole before
+    // the failure stay).
+    bool FetchBlocks(int64_t first, int64_t last);
+    bool FetchBlock(int64_t block) { return FetchBlocks(block, block); }
     // Copies length bytes at offset, fetching the blocks that are missing; false (nothing
     // copied) when one cannot be had or the range lies outside the file.
     bool Read(int64_t offset, void* destination, size_t length);
@@ -67,11 +76,17 @@ public:
 private:
     RemoteFile() = default;
     bool Connect(const std::string& address, RemoteTimeouts timeouts);
-    // Sends a range request for [first, last] and checks the answer; fills `answer` with the
-    // block's bytes. Sets the size and validator on the first call.
-    bool Request(int64_t first, int64_t last, std::vector<uint8_t>& answer);
-    bool CheckAnswer(HINTERNET request, int64_t first, int64_t last, int64_t& length);
-    void Store(int64_t block, const std::vector<uint8_t>& bytes);
+    // Under the connection lock: fetches the run of missing blocks that starts at or after
+    // `first` and ends at `last` at the latest, or at the first block already there. Sets
+    // `next` to the block after the run.
+    bool FetchRun(int64_t first, int64_t last, int64_t& next);
+    // Sends a range request for the blocks [first, last] and checks the answer, then reads its
+    // body into the buffer, marking each block as its last byte arrives. The first call learns
+    // the size and validator and makes the buffer.
+    bool Request(int64_t first, int64_t last);
+    bool CheckAnswer(HINTERNET request, int64_t first, int64_t last);
+    bool Allocate();
+    void Mark(int64_t block);
     bool Fail(Failure failure);
 
     std::string address_;

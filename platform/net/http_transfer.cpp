@@ -10,6 +10,8 @@ namespace {
 constexpr size_t kMaximumBuffered = 1u << 20;
 constexpr long kMaximumRedirects = 5;
 constexpr int kPollMilliseconds = 20;
+// Large reads from the socket: fewer calls and copies for a long body on a fast link.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -94,6 +96,7 @@ long HttpTransfer::Start()
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaximumRedirects);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // direct access, whatever the environment says
         curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings_.agent.c_str());
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
@@ -126,18 +129,26 @@ long HttpTransfer::Start()
 
 long HttpTransfer::Read(uint8_t* out, size_t size, long* error)
 {
-    *error = Pump([&] { return body_.size() >= size; });
+    *error = Pump([&] { return Buffered() >= size; });
     std::lock_guard lock(pool_->lock);
-    if (body_.empty() && *error)
+    if (Buffered() == 0 && *error)
         return -1;
-    if (body_.empty() && finished_ && result_ != CURLE_OK) {
+    if (Buffered() == 0 && finished_ && result_ != CURLE_OK) {
         *error = LastErrorForCurl(result_);
         return -1;
     }
-    size_t count = std::min(size, body_.size());
-    std::copy_n(body_.begin(), count, out);
-    body_.erase(body_.begin(), body_.begin() + long(count));
-    if (paused_ && body_.size() < kMaximumBuffered / 2) {
+    size_t count = std::min(size, Buffered());
+    std::copy_n(body_.begin() + long(bodyRead_), count, out);
+    bodyRead_ += count;
+    // The buffer keeps its capacity: a body streamed through it costs no allocation per piece.
+    if (bodyRead_ == body_.size()) {
+        body_.clear();
+        bodyRead_ = 0;
+    } else if (bodyRead_ >= body_.size() / 2) {
+        body_.erase(body_.begin(), body_.begin() + long(bodyRead_));
+        bodyRead_ = 0;
+    }
+    if (paused_ && Buffered() < kMaximumBuffered / 2) {
         paused_ = false;
         curl_easy_pause(easy_, CURLPAUSE_CONT);
     }
@@ -215,7 +226,7 @@ void HttpTransfer::HeaderLine(std::string line)
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self)
 {
     auto* transfer = static_cast<HttpTransfer*>(self);
-    if (transfer->body_.size() >= kMaximumBuffered) {
+    if (transfer->Buffered() >= kMaximumBuffered) {
         transfer->paused_ = true;
         return CURL_WRITEFUNC_PAUSE;
     }

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +55,7 @@ private:
     template <typename Ready>
     long Pump(Ready ready);
     void Detach();
+    size_t Buffered() const { return body_.size() - bodyRead_; }
 
     std::shared_ptr<CurlPool> pool_;
     TransferSettings settings_;
@@ -70,7 +70,8 @@ private:
     std::string statusText_;
     bool headersDone_ = false;
     std::vector<std::pair<std::string, std::string>> responseHeaders_;
-    std::deque<uint8_t> body_;
+    std::vector<uint8_t> body_;  // received; the part before bodyRead_ is consumed
+    size_t bodyRead_ = 0;
     std::chrono::steady_clock::time_point lastProgress_;
 };
 
