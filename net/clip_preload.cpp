@@ -27,13 +27,11 @@ std::weak_ptr<ClipPreload>& Current()
     return current;
 }
 
-// The length of the run of neighbouring blocks that starts at blocks[at], at most a request's worth.
-size_t RunLength(const std::vector<int64_t>& blocks, size_t at)
+// The length of the stretch of neighbouring blocks that starts at blocks[at].
+size_t StretchLength(const std::vector<int64_t>& blocks, size_t at)
 {
     size_t length = 1;
-    while (at + length < blocks.size() && int64_t(length) < RemoteFile::kRunBlocks &&
-           blocks[at + length] == blocks[at] + int64_t(length))
-        ++length;
+    while (at + length < blocks.size() && blocks[at + length] == blocks[at] + int64_t(length)) ++length;
     return length;
 }
 
@@ -51,16 +49,20 @@ uint32_t RunJob(void* argument)
         std::vector<int64_t> blocks = group.blocks;
         std::sort(blocks.begin(), blocks.end());
         for (size_t at = 0; at < blocks.size();) {
-            const size_t run = RunLength(blocks, at);
-            if (WorkerThread::StopRequested() || !job->running.load() ||
-                !job->file->FetchBlocks(blocks[at], blocks[at] + int64_t(run) - 1)) {
-                job->percent.store(ClipPreload::kProgressHidden);
-                job->running.store(false);
-                return 1;
+            const size_t stretch = StretchLength(blocks, at);
+            const int64_t last = blocks[at] + int64_t(stretch) - 1;
+            // Run by run, so that a stop is seen between two requests.
+            for (int64_t next = blocks[at]; next <= last;) {
+                const int64_t first = next;
+                if (WorkerThread::StopRequested() || !job->running.load() || !job->file->FetchRun(first, last, next)) {
+                    job->percent.store(ClipPreload::kProgressHidden);
+                    job->running.store(false);
+                    return 1;
+                }
+                done += size_t(next - first);
+                job->percent.store(int32_t(done * 100 / total));
             }
-            at += run;
-            done += run;
-            job->percent.store(int32_t(done * 100 / total));
+            at += stretch;
         }
         frames += int32_t(group.frames);
         job->downloaded.store(frames);

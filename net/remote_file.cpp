@@ -3,6 +3,7 @@
 #include "platform/system/wide_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,9 @@ constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_UI | INTERNET_FLAG_KEEP_CONNECT
 constexpr DWORD kStatusPartial = 206;
 constexpr DWORD kStatusOk = 200;
 constexpr DWORD kHeaderChars = 256;
+// How long one run may hold the connection, and the fewest blocks it asks for on a slow link.
+constexpr int64_t kRunMicroseconds = 150000;
+constexpr int64_t kFewestRunBlocks = 4;
 
 // A response header by name, or empty.
 std::string HeaderValue(HINTERNET request, const char16_t* name)
@@ -123,12 +127,8 @@ bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last)
 bool RemoteFile::Allocate()
 {
     std::lock_guard<std::mutex> lock(mapLock_);
-    try {
-        buffer_.resize(size_t(size_));
-        map_.assign(size_t(BlockCount()), false);
-    } catch (const std::bad_alloc&) {
-        return Fail(Failure::Unreachable);
-    }
+    if (!buffer_.Allocate(size_t(size_))) return Fail(Failure::Unreachable);
+    map_.assign(size_t(BlockCount()), false);
     return true;
 }
 
@@ -146,13 +146,12 @@ bool RemoteFile::Request(int64_t firstBlock, int64_t lastBlock)
     const int64_t end = std::min(last + 1, size_);
     int64_t block = firstBlock;
     for (int64_t at = first; at < end;) {
-        const int64_t blockEnd = std::min((block + 1) * kBlockBytes, end);
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), buffer_.data() + at, DWORD(blockEnd - at), &read))
-            return Fail(Failure::Unreachable);
-        if (read == 0) return Fail(Failure::BadAnswer);  // the body ended short
+        const bool received = InternetReadFile(request.get(), buffer_.Data() + at, DWORD(end - at), &read);
         at += read;
-        if (at == blockEnd) Mark(block++);
+        for (; block <= lastBlock && std::min((block + 1) * kBlockBytes, end) <= at; ++block) Mark(block);
+        if (!received) return Fail(Failure::Unreachable);
+        if (read == 0) return Fail(Failure::BadAnswer);  // the body ended short
     }
     return true;
 }
@@ -165,24 +164,28 @@ void RemoteFile::Mark(int64_t block)
 
 bool RemoteFile::FetchRun(int64_t first, int64_t last, int64_t& next)
 {
+    next = last + 1;
+    if (LastFailure() == Failure::Changed) return false;
     std::lock_guard<std::mutex> lock(connectionLock_);
     while (first <= last && HasBlock(first)) ++first;  // the other thread may have brought them meanwhile
+    if (first > last) return true;
     int64_t end = first;
-    while (end < last && end - first + 1 < kRunBlocks && !HasBlock(end + 1)) ++end;
+    while (end < last && end - first + 1 < runBlocks_ && !HasBlock(end + 1)) ++end;
     next = end + 1;
-    return first > last || Request(first, end);
+    const auto start = std::chrono::steady_clock::now();
+    if (!Request(first, end)) return false;
+    // The next run takes about as long as the one the connection allows, at this run's speed.
+    const int64_t took = std::max<int64_t>(
+        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    runBlocks_ = std::clamp<int64_t>((end - first + 1) * kRunMicroseconds / took, kFewestRunBlocks, BlockCount());
+    return true;
 }
 
 bool RemoteFile::FetchBlocks(int64_t first, int64_t last)
 {
     if (first < 0 || last >= BlockCount() || first > last) return false;
-    while (first <= last) {
-        if (HasBlock(first)) {
-            ++first;
-            continue;
-        }
-        if (LastFailure() == Failure::Changed || !FetchRun(first, last, first)) return false;
-    }
+    while (first <= last)
+        if (!FetchRun(first, last, first)) return false;
     return true;
 }
 
@@ -192,6 +195,6 @@ bool RemoteFile::Read(int64_t offset, void* destination, size_t length)
     if (length == 0) return true;
     if (!FetchBlocks(offset / kBlockBytes, (offset + int64_t(length) - 1) / kBlockBytes)) return false;
     // Blocks in the map never change again, so their bytes are read without the lock.
-    std::memcpy(destination, buffer_.data() + offset, length);
+    std::memcpy(destination, buffer_.Data() + offset, length);
     return true;
 }

@@ -1,23 +1,25 @@
 // A clip file on a web server, read in 16 KB blocks with HTTP range requests into memory that
 // holds the whole file, so each block is fetched once however often the clip is played. Missing
-// neighbours are asked for together, a run of blocks in one request on the kept-alive connection,
-// since a round trip per block would cost more than the bytes themselves on a fast link; the
-// blocks of a run still count one by one as their bytes arrive.
+// neighbours are asked for together, a run of blocks in one request on the kept-alive connection:
+// a server's time to answer a request can be many times the time its bytes take.
 //
 // A block counts only when the server answers it exactly: 206 with a Content-Range naming the
-// run it was asked in and the file's total size (a plain 200 only for a file of one block), and the same
-// validator (ETag, else Last-Modified) as the first answer. Anything else fails the read, and a
-// file that changed on the server fails every later read too, so bytes of another range or
-// another version never reach a decoder.
+// run it was asked in and the file's total size (a plain 200 only for a file of one block), and
+// the same validator (ETag, else Last-Modified) as the first answer. Anything else fails the
+// read, and a file that changed on the server fails every later read too, so bytes of another
+// range or another version never reach a decoder. Of a run cut short, the blocks that arrived
+// whole count.
 //
 // Two threads use a file: the background download and the user-interface thread, which
 // fetches what it needs and the download has not brought yet. Requests on the one connection
 // are serialised by one lock; the block map by another, held only briefly, so a reader never
-// waits for a download to check what is there. A run is kept short enough that the other
-// thread never waits long for the connection.
+// waits for a download to check what is there. A run is sized from the speed of the one before
+// so that it holds the connection for a short while only: the other thread, needing a block
+// elsewhere, never waits long.
 #pragma once
 
 #include "platform/net/internet.h"
+#include "platform/system/committed_memory.h"
 
 #include <atomic>
 #include <cstdint>
@@ -37,8 +39,8 @@ public:
     static constexpr int64_t kBlockBytes = 16384;
     // The whole file is held in memory: larger files are refused.
     static constexpr int64_t kSizeLimit = 6553600;
-    // The most blocks asked for in one request (1 MB).
-    static constexpr int64_t kRunBlocks = 64;
+    // Blocks asked for in the first run, before the connection's speed is known (1 MB).
+    static constexpr int64_t kFirstRunBlocks = 64;
 
     enum class Failure {
         None,
@@ -66,7 +68,10 @@ public:
     // one request. False when one of them cannot be had (the blocks that arrived whole before
     // the failure stay).
     bool FetchBlocks(int64_t first, int64_t last);
-    bool FetchBlock(int64_t block) { return FetchBlocks(block, block); }
+    // Fetches one run: the missing blocks from the first one at or after `first` up to `last`,
+    // a block already there, or as many as the connection brings in a short while. `next` is
+    // the block after the run.
+    bool FetchRun(int64_t first, int64_t last, int64_t& next);
     // Copies length bytes at offset, fetching the blocks that are missing; false (nothing
     // copied) when one cannot be had or the range lies outside the file.
     bool Read(int64_t offset, void* destination, size_t length);
@@ -76,10 +81,6 @@ public:
 private:
     RemoteFile() = default;
     bool Connect(const std::string& address, RemoteTimeouts timeouts);
-    // Under the connection lock: fetches the run of missing blocks that starts at or after
-    // `first` and ends at `last` at the latest, or at the first block already there. Sets
-    // `next` to the block after the run.
-    bool FetchRun(int64_t first, int64_t last, int64_t& next);
     // Sends a range request for the blocks [first, last] and checks the answer, then reads its
     // body into the buffer, marking each block as its last byte arrives. The first call learns
     // the size and validator and makes the buffer.
@@ -95,9 +96,10 @@ private:
     HINTERNET connection_ = nullptr;
     int64_t size_ = 0;  // 0 until the first answer
     std::string validator_;
-    std::vector<uint8_t> buffer_;
+    CommittedMemory buffer_;
 
     std::mutex connectionLock_;  // one request at a time on the connection
+    int64_t runBlocks_ = kFirstRunBlocks;  // under connectionLock_
     mutable std::mutex mapLock_;
     std::vector<bool> map_;      // one entry per block: in the buffer
     std::atomic<Failure> failure_{Failure::None};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,8 @@ TEST_F(RemoteFileTest, ReadsTheFileInExactBlocksEachOnce)
     EXPECT_EQ(file->LastFailure(), Failure::None);
 }
 
-// Missing neighbours come in one request of at most a megabyte each, and every byte is the file's.
+// Missing neighbours come in runs: one request each, the first of a megabyte, the later ones
+// sized by the connection's speed, together asking for every byte exactly once.
 TEST_F(RemoteFileTest, NeighbouringBlocksComeInRuns)
 {
     Failure failure;
@@ -100,13 +102,23 @@ TEST_F(RemoteFileTest, NeighbouringBlocksComeInRuns)
     std::vector<char> got(size_t(file->Size()));
     ASSERT_TRUE(file->Read(0, got.data(), got.size()));
     EXPECT_EQ(got, Bytes("6553599.bin"));
-    const std::string ranges = Ranges();
-    const int64_t run = RemoteFile::kRunBlocks * RemoteFile::kBlockBytes;
-    for (int64_t first = RemoteFile::kBlockBytes; first < file->Size(); first += run) {
-        const std::string asked = "/ok/6553599.bin bytes=" + std::to_string(first) + "-" +
-                                  std::to_string(std::min(first + run, file->Size()) - 1) + "\n";
-        EXPECT_NE(ranges.find(asked), std::string::npos) << asked << ranges;
+    std::istringstream ranges(Ranges());
+    std::vector<std::pair<int64_t, int64_t>> asked;
+    for (std::string path, range; ranges >> path >> range;) {
+        int64_t first = -1, last = -1;
+        if (path == "/ok/6553599.bin" && std::sscanf(range.c_str(), "bytes=%ld-%ld", &first, &last) == 2)
+            asked.emplace_back(first, last);
     }
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_LT(asked.size(), size_t(file->BlockCount()));
+    EXPECT_EQ(asked[1], std::make_pair(RemoteFile::kBlockBytes, (RemoteFile::kFirstRunBlocks + 1) * RemoteFile::kBlockBytes - 1));
+    int64_t expected = 0;
+    for (const auto& [first, last] : asked) {
+        EXPECT_EQ(first, expected);
+        EXPECT_TRUE((last + 1) % RemoteFile::kBlockBytes == 0 || last == file->Size() - 1) << last;
+        expected = last + 1;
+    }
+    EXPECT_EQ(expected, file->Size());
 }
 
 // Files of the size limit are refused and one byte less is taken; a server ignoring Range is
