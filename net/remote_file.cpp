@@ -70,8 +70,8 @@ bool RemoteFile::Connect(const std::string& address, RemoteTimeouts timeouts)
     if (parts.lpszExtraInfo) path_.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     internet_ = InternetOpenW(kAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (!internet_) return Fail(Failure::Unreachable);
-    InternetSetOptionW(internet_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
-    InternetSetOptionW(internet_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
+    if (timeouts.connectMs) InternetSetOptionW(internet_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
+    if (timeouts.receiveMs) InternetSetOptionW(internet_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
     connection_ = InternetConnectW(internet_, host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     return connection_ || Fail(Failure::Unreachable);
 }
@@ -165,6 +165,9 @@ void RemoteFile::Mark(int64_t block)
 bool RemoteFile::FetchRun(int64_t first, int64_t last, int64_t& next)
 {
     next = last + 1;
+    // Blocks already here are read without waiting for the connection.
+    while (first <= last && HasBlock(first)) ++first;
+    if (first > last) return true;
     if (LastFailure() == Failure::Changed) return false;
     std::lock_guard<std::mutex> lock(connectionLock_);
     while (first <= last && HasBlock(first)) ++first;  // the other thread may have brought them meanwhile

@@ -28,10 +28,11 @@
 #include <string>
 #include <vector>
 
-// How long a stream waits to connect, and for a request that makes no progress.
+// How long a stream waits to connect, and for a request that makes no progress; 0 keeps the
+// internet session's own.
 struct RemoteTimeouts {
-    DWORD connectMs = kDefaultConnectTimeoutMs;
-    DWORD receiveMs = kDefaultReceiveTimeoutMs;
+    DWORD connectMs = 0;
+    DWORD receiveMs = 0;
 };
 
 class RemoteFile {
