@@ -21,7 +21,8 @@ namespace {
 constexpr int kClipWidth = 176;
 constexpr int kClipHeight = 144;
 constexpr int kClipLeft = (240 - kClipWidth) / 2;
-constexpr int kClipTop = 26 + (268 - kClipHeight) / 2;
+constexpr int kTaskBarHeight = 26;
+constexpr int kClipTop = kTaskBarHeight + (268 - kClipHeight) / 2;
 constexpr int kClipFrames = 30;  // 2 s at 15 frames a second
 
 constexpr int kPlay = 30090, kStop = 30091, kFirst = 30092, kPrevious = 30093, kNext = 30094, kLast = 30095;
@@ -412,9 +413,10 @@ TEST_F(VideoEndToEnd, Mp3FilePlaysTheEnginesDecode)
     // The sound repeats until stopped: at least one whole pass reached the device, unchanged.
     ASSERT_GE(played.size(), engine.size());
     EXPECT_TRUE(std::equal(engine.begin() + 44, engine.end(), played.begin() + 44));
-    // The Start button turns to Pause while the sound plays and back when it stops.
+    // The Start button turns to Pause while the sound plays and back when it stops. The task
+    // bar is left out: its clock may turn to the next minute between the shots.
     EXPECT_GT(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("sounding.png")), 0, 294, 240, 320), 0);
-    EXPECT_EQ(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("silent.png")), 0, 0, 240, 320), 0);
+    EXPECT_EQ(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("silent.png")), 0, kTaskBarHeight, 240, 320), 0);
 }
 
 // Contrast and brightness apply to the playing picture too: at full brightness the clip plays white.
