@@ -27,6 +27,7 @@ constexpr int32_t STILL_FROM_BUFFER_PAUSED = -2;  // as -1, and the next OpenCli
 // How the player drives a record.
 enum class PlaybackKind {
     Frames,  // the player runs the frame loop and ShowFrame draws each frame
+    Engine,  // an outside engine paces the clip and hands each frame back to the player to draw
     Sound,   // OpenClip starts playback on its own (sound files); CloseClip ends it
     Hosted,  // a hosted outside player shows and plays the clip in a window of its own
 };
@@ -71,7 +72,7 @@ struct FrameSource {
     // Whether a playing clip pauses instead of stopping when Start is pressed again.
     virtual bool Pausable() const { return false; }
     // Frames the player draws straight to the display (clips, not sound files or hosted players).
-    bool DrawsDirectly() const { return Kind() == PlaybackKind::Frames && Pausable(); }
+    bool DrawsDirectly() const { return (Kind() == PlaybackKind::Frames || Kind() == PlaybackKind::Engine) && Pausable(); }
 
     // Prepares playback of the clip at `path` for the view's window; resumes a paused clip.
     // 0 on success.

@@ -17,7 +17,9 @@ std::u16string Mp4LibraryPath() { return ProgramLibraryPath(u"mp4.dll"); }
 Mp4Library::Opening Mp4Library::Open(const std::string& clip)
 {
     Close();
-    library_ = LoadLibraryW(path_.c_str());
+    // The library holds one clip at a time: a playing clip, a still being stepped to and the
+    // thumbnail loader each bind a copy of their own.
+    library_ = LoadPrivateLibrary(path_);
     if (!library_)
         return NO_LIBRARY;
     const auto open = GetProcAs<Mp4OpenFn>(library_, "mp4_open");

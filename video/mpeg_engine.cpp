@@ -1,13 +1,11 @@
 #include "video/mpeg_engine.h"
 
 #include "codecs_dat_digest.h"
-#include "imaging/image_file.h"
 #include "video/codecs_dat_scrambling.h"
 #include "video/libav_library.h"
 #include "video/program_library.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -26,14 +24,7 @@ MpegEngineSource InstalledMpegEngine()
 
 bool ReadCodecsDat(const std::u16string& dataFile, std::vector<uint8_t>& engine)
 {
-    const std::unique_ptr<ImageFile> file = OpenImageFile(dataFile.c_str());
-    if (!file || file->Size() <= 0 || file->Size() > kMaxDataFileBytes) return false;
-    try {
-        engine.resize(size_t(file->Size()));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (file->Read(engine.data(), engine.size()) != engine.size()) return false;
+    if (!ReadWholeFile(dataFile, kMaxDataFileBytes, engine)) return false;
     UnscrambleCodecsDat(engine);
     return true;
 }
@@ -76,10 +67,12 @@ MpegEngine::Loading MpegEngine::Load(Mode mode)
             return NOT_LOADABLE;
         }
     }
-    if (start_(mode) == 0) {
+    const intptr_t started = start_(mode);
+    if (started == 0) {
         Unload();
         return NOT_LOADABLE;
     }
+    window_ = mode == PLAYBACK ? reinterpret_cast<HWND>(started) : nullptr;
     return LOADED;
 }
 
@@ -102,6 +95,8 @@ void MpegEngine::Unload()
 {
     if (shutdown_) shutdown_(library_);
     shutdown_ = nullptr;
+    window_ = nullptr;
+    paused_ = false;
     if (library_) FreeLibrary(library_);
     library_ = nullptr;
 }

@@ -40,21 +40,35 @@ public:
     // Shuts the engine down and frees it.
     void Unload();
     bool IsLoaded() const { return library_ != nullptr; }
+    // The engine's playback window, whose messages the player watches (started for playback).
+    HWND Window() const { return window_; }
 
     // The entries, valid while loaded.
-    int32_t Open(const char* path, MpegStillRecord* record) const { return open_(path, record); }
+    int32_t Open(const char* path, MpegStillRecord* record)
+    {
+        paused_ = false;
+        return open_(path, record);
+    }
     int32_t Run(MpegFrameCallback callback) const { return run_(callback, 0); }
-    void Drawing(int32_t still, intptr_t argument) const { drawing_(still, argument); }
+    // Frames were left undrawn a while and are wanted again.
+    void ResumeDrawing() { drawing_(0, reinterpret_cast<intptr_t>(&library_)); }
     void Deliver(MpegFrameCallback callback) const { deliver_(callback, 0); }
-    void Pause(bool pause) { pause_(pause ? 1 : 0, &library_); }
-    void Seek(int32_t frame) const { seek_(frame, 1, frame); }
-    HMODULE* LibraryAddress() { return &library_; }
+    void Pause(bool pause)
+    {
+        paused_ = pause;
+        pause_(pause ? 1 : 0, &library_);
+    }
+    bool IsPaused() const { return paused_; }
+    // Seeks to slider `position` of `step` frames each.
+    void Seek(int32_t position, int32_t step = 1) const { seek_(position * step, step, position); }
 
 private:
     bool Bind();
 
     MpegEngineSource source_;
     HMODULE library_ = nullptr;
+    HWND window_ = nullptr;
+    bool paused_ = false;
     MpegStartFn start_ = nullptr;
     MpegOpenFn open_ = nullptr;
     MpegShutdownFn shutdown_ = nullptr;

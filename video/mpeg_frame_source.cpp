@@ -1,27 +1,31 @@
 #include "video/mpeg_frame_source.h"
 
+#include "imaging/dib_image.h"
+#include "imaging/image_error.h"
+#include "imaging/image_file.h"
+#include "video/frame_output.h"
+#include "video/paced_frame_source.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// Where the engine's frame callback copies to: set around each call that may deliver.
+// Where the engine's frame callback copies a still to: set around the call that delivers it.
 struct Delivery {
     uint16_t* frame = nullptr;
     size_t pixels = 0;
     int32_t index = -1;
-    int32_t timeMs = 0;
 };
 thread_local Delivery* t_delivery = nullptr;
 
-void TakeFrame(const uint16_t* frame, int32_t index, int32_t timeMs)
+void TakeFrame(const uint16_t* frame, int32_t index, int32_t)
 {
     Delivery* delivery = t_delivery;
     if (!delivery || !frame) return;
     std::memcpy(delivery->frame, frame, delivery->pixels * sizeof(uint16_t));
     delivery->index = index;
-    delivery->timeMs = timeMs;
 }
 
 }  // namespace
@@ -54,83 +58,89 @@ MpegEngine::Loading ReadMpegStill(const MpegEngineSource& source, const std::str
 }
 
 MpegFrameSource::MpegFrameSource(int32_t frameWidth, int32_t frameHeight, int32_t frames, MpegEngineSource source)
-    : PacedFrameSource(frameWidth, frameHeight), frames_(frames), source_(source), engine_(std::move(source))
+    : frames_(frames), source_(source), engine_(std::move(source))
 {
+    frameCount = 2;
+    width = frameWidth;
+    height = frameHeight;
 }
 
 MpegFrameSource::~MpegFrameSource()
 {
-    EndPlayback();
+    paused_ = false;
+    CloseClip();
     engine_.Unload();
 }
 
-bool MpegFrameSource::OpenPlayback(const std::string& path)
+int32_t MpegFrameSource::OpenClip(HWND, const WCHAR* path)
 {
-    if (engine_.Load(MpegEngine::PLAYBACK) != MpegEngine::LOADED) return false;
-    if (path == openedPath_) {
-        // The same clip again: the engine keeps it open; back to its start.
-        engine_.Pause(false);
-        return Rewind();
+    if (paused_ && open_) {
+        paused_ = false;  // resuming where the pause left the clip
+        return 0;
     }
-    openedPath_.clear();
-    int clipWidth = 0, clipHeight = 0;
-    // The clip must still be the one the image was made from.
-    if (!UnpackMpegSize(engine_.Open(path.c_str(), nullptr), clipWidth, clipHeight) || clipWidth != width ||
-        clipHeight != height)
-        return false;
-    openedPath_ = path;
-    engine_.Pause(false);
-    deliverCurrent_ = false;
-    return true;
+    paused_ = false;
+    CloseClip();
+    if (!path || engine_.Load(MpegEngine::PLAYBACK) != MpegEngine::LOADED) return -1;
+    try {
+        kept_.assign(size_t(width) * size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        ShowPlaybackMemoryError();
+        return -1;
+    }
+    const std::string clip = ImageHostPath(path);
+    if (clip == openedPath_) {
+        // The same clip again: the engine keeps it open; back to its start.
+        engine_.Seek(0);
+    } else {
+        openedPath_.clear();
+        int clipWidth = 0, clipHeight = 0;
+        // The clip must still be the one the image was made from.
+        if (!UnpackMpegSize(engine_.Open(clip.c_str(), nullptr), clipWidth, clipHeight) || clipWidth != width ||
+            clipHeight != height) {
+            kept_ = {};
+            return -1;
+        }
+        openedPath_ = clip;
+    }
+    open_ = true;
+    delivered_ = false;
+    return 0;
 }
 
-PacedFrameSource::Produced MpegFrameSource::Produce(uint16_t* frame, Frame& produced)
+void MpegFrameSource::Keep(const uint16_t* frame)
 {
-    Delivery delivery{frame, size_t(width) * size_t(height)};
-    t_delivery = &delivery;
-    const bool current = deliverCurrent_;
-    deliverCurrent_ = false;
-    int32_t ran = 0;
-    if (current) engine_.Deliver(TakeFrame);
-    else ran = engine_.Run(TakeFrame);
-    t_delivery = nullptr;
-    if (ran < 0) return Produced::End;
-    if (delivery.index < 0) return current ? Produced::End : Produced::Nothing;
-    produced.timeMs = delivery.timeMs;
-    produced.index = delivery.index;
-    return Produced::Frame;
+    if (!open_ || kept_.empty()) return;
+    std::copy_n(frame, kept_.size(), kept_.begin());
+    delivered_ = true;
 }
 
-bool MpegFrameSource::Rewind()
+void MpegFrameSource::CloseClip()
 {
-    engine_.Seek(0);
-    deliverCurrent_ = true;
-    return true;
+    if (paused_ || !open_) return;
+    open_ = delivered_ = false;
+    kept_ = {};
 }
 
-void MpegFrameSource::SeekClip(int32_t frame)
+int32_t MpegFrameSource::RenderStill(ImageFile&, DibImage& image, int32_t index)
 {
-    if (!engine_.IsLoaded() || openedPath_.empty()) return;
-    engine_.Seek(std::clamp(frame, 0, std::max(frames_ - 1, 0)));
-    deliverCurrent_ = true;
-    Repositioned();
+    if (ImageWidth(image) != width || ImageHeight(image) != height || ImageBitsPerPixel(image) != 24)
+        return IMGERR_CORRUPT;
+    if (index >= 0) {
+        std::vector<uint16_t> still;
+        int clipWidth = 0, clipHeight = 0;
+        int32_t frames = 0;
+        if (ReadMpegStill(source_, ImageHostPath(image.path), index, still, clipWidth, clipHeight, frames) !=
+                MpegEngine::LOADED ||
+            clipWidth != width || clipHeight != height)
+            return IMGERR_CORRUPT;
+        FrameToImage(FramePixels{still.data(), width, height}, image);
+        return IMGERR_OK;
+    }
+    if (!open_ || !delivered_) return IMGERR_NO_FRAME;
+    FrameToImage(FramePixels{kept_.data(), width, height}, image);
+    if (index == STILL_FROM_BUFFER_PAUSED) {
+        engine_.Pause(true);
+        paused_ = true;
+    }
+    return IMGERR_OK;
 }
-
-bool MpegFrameSource::DecodeStill(const std::string& path, int32_t index, uint16_t* frame)
-{
-    std::vector<uint16_t> still;
-    int clipWidth = 0, clipHeight = 0;
-    int32_t frames = 0;
-    if (ReadMpegStill(source_, path, index, still, clipWidth, clipHeight, frames) != MpegEngine::LOADED ||
-        clipWidth != width || clipHeight != height)
-        return false;
-    std::copy(still.begin(), still.end(), frame);
-    return true;
-}
-
-void MpegFrameSource::StillTaken(bool paused)
-{
-    if (paused) engine_.Pause(true);
-}
-
-void MpegFrameSource::Resumed() { engine_.Pause(false); }

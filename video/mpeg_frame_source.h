@@ -1,35 +1,46 @@
-// The frame source of MPEG-1/2 clips, played through the MPEG engine. The clip keeps its own
-// copy of the engine from its first playback until the image is freed, so playing it again
-// does not reopen the file; stills (the first frame, stepping) are read through a copy of their
-// own. Pausable, with a slider over the frame count the clip's length suggests.
+// The frame source of MPEG-1/2 clips, played by the MPEG engine. The engine paces the clip on
+// its own and hands each frame back through a callback; the player's engine loop draws them and
+// watches the engine's window (video/engine_playback.cpp). The clip keeps its own copy of the
+// engine from its first playback until the image is freed, so playing it again does not reopen
+// the file; stills (the first frame, stepping) are read through a copy of their own. Pausable,
+// with a slider over the frame count the clip's length suggests.
 #pragma once
 
+#include "imaging/frame_source.h"
 #include "video/mpeg_engine.h"
-#include "video/paced_frame_source.h"
 
-class MpegFrameSource final : public PacedFrameSource {
+#include <string>
+#include <vector>
+
+class MpegFrameSource final : public FrameSource {
 public:
     MpegFrameSource(int32_t width, int32_t height, int32_t frames, MpegEngineSource source);
     ~MpegFrameSource() override;
 
+    bool HasDecoder() const override { return true; }
+    PlaybackKind Kind() const override { return PlaybackKind::Engine; }
     int32_t ClipFrames() const override { return frames_; }
     bool Pausable() const override { return true; }
-    void SeekClip(int32_t frame) override;
+    int32_t OpenClip(HWND view, const WCHAR* path) override;
+    int32_t RenderStill(ImageFile& file, DibImage& image, int32_t index) override;
+    void CloseClip() override;
+    void DropPause() override { paused_ = false; }
+
+    // The playback engine, started from the first OpenClip on.
+    MpegEngine& Engine() { return engine_; }
+    // Keeps a frame the engine delivered (width x height words): the one a stop or a pause
+    // leaves in the image.
+    void Keep(const uint16_t* frame);
 
 private:
-    bool OpenPlayback(const std::string& path) override;
-    void ClosePlayback() override {}
-    Produced Produce(uint16_t* frame, Frame& produced) override;
-    bool Rewind() override;
-    bool DecodeStill(const std::string& path, int32_t index, uint16_t* frame) override;
-    void StillTaken(bool paused) override;
-    void Resumed() override;
-
     const int32_t frames_;
     MpegEngineSource source_;
     MpegEngine engine_;
-    std::string openedPath_;     // the clip the playback engine has open
-    bool deliverCurrent_ = false;  // the next frame is the engine's current one (after a seek)
+    std::string openedPath_;      // the clip the playback engine has open
+    std::vector<uint16_t> kept_;  // the frame delivered last: 5-6-5, top row first
+    bool open_ = false;
+    bool paused_ = false;
+    bool delivered_ = false;      // `kept_` holds a frame of this playback
 };
 
 // Reads frame `index` of the MPEG clip at the host path through a still-mode engine into

@@ -44,7 +44,8 @@ public:
         if (mp4.Decode(1, frame.data()) < 1) return IMGERR_CORRUPT;
         if (const int32_t made = FrameAsImage(frame, mp4.Width(), mp4.Height(), image); made != IMGERR_OK)
             return made;
-        image.frameSource = new (std::nothrow) Mp4FrameSource(mp4.Width(), mp4.Height(), library);
+        const int32_t frames = CountMp4Frames(ImageHostPath(image.path));
+        image.frameSource = new (std::nothrow) Mp4FrameSource(mp4.Width(), mp4.Height(), frames, library);
         if (!image.frameSource) return IMGERR_NO_MEMORY;
         CopyWide(image.formatText, kFormatTextLength, u"MPEG-4 Video");
         return IMGERR_OK;

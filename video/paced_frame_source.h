@@ -1,5 +1,5 @@
-// The frame source of clips an outside player decodes (the MPEG engine, the mp4 library): the
-// player hands over one 5-6-5 frame at a time with its time in the clip, and this record holds
+// The frame source of clips an outside library decodes a frame at a time (the mp4 library): the
+// library hands over one 5-6-5 frame at a time with its time in the clip, and this record holds
 // it back until the clock says it is due, draws it, and loops the clip at its end. A frame late
 // by more than a moment moves the clock instead of being rushed, so a clip that decodes slower
 // than real time plays slowly rather than in bursts.

@@ -39,10 +39,19 @@ void PositionSlider::Follow(bool clipShown)
     }
 }
 
-void PositionSlider::SetRange(int32_t frames)
+SliderScale ScaleSlider(int32_t frames, int32_t mostPositions)
+{
+    if (frames < 1) return {};
+    if (mostPositions <= 0 || frames <= mostPositions) return {frames, 1};
+    return {mostPositions, frames / mostPositions};
+}
+
+void PositionSlider::SetRange(int32_t frames, int32_t mostPositions)
 {
     if (!window_) return;
-    const int32_t last = frames > 1 ? frames - 1 : 0;
+    const SliderScale scale = ScaleSlider(frames, mostPositions);
+    step_ = scale.step;
+    const int32_t last = scale.positions - 1;
     SendMessage(window_, TBM_SETRANGEMIN, FALSE, 0);
     SendMessage(window_, TBM_SETRANGEMAX, TRUE, last);
     SendMessage(window_, TBM_SETPAGESIZE, 0, last / 4 > 0 ? last / 4 : 1);
@@ -50,8 +59,9 @@ void PositionSlider::SetRange(int32_t frames)
 
 void PositionSlider::SetPosition(int32_t frame)
 {
-    if (window_ && !dragging_ && SendMessage(window_, TBM_GETPOS, 0, 0) != frame)
-        SendMessage(window_, TBM_SETPOS, TRUE, frame);
+    const int32_t position = frame / step_;
+    if (window_ && !dragging_ && SendMessage(window_, TBM_GETPOS, 0, 0) != position)
+        SendMessage(window_, TBM_SETPOS, TRUE, position);
 }
 
 bool PositionSlider::UserMoved(WORD code, int32_t& frame)
@@ -62,6 +72,6 @@ bool PositionSlider::UserMoved(WORD code, int32_t& frame)
         return false;
     }
     dragging_ = code == TB_THUMBTRACK;
-    frame = int32_t(SendMessage(window_, TBM_GETPOS, 0, 0));
+    frame = int32_t(SendMessage(window_, TBM_GETPOS, 0, 0)) * step_;
     return true;
 }

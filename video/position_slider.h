@@ -23,11 +23,14 @@ public:
     void Follow(bool clipShown);
     bool IsShown() const { return shown_; }
 
-    // 0 .. frames - 1, a page a quarter of it.
-    void SetRange(int32_t frames);
+    // One position a frame, 0 .. frames - 1, a page a quarter of it. With `mostPositions`,
+    // a clip of more frames gets that many positions, each `frames / mostPositions` frames on.
+    void SetRange(int32_t frames, int32_t mostPositions = 0);
+    // Frames from one position to the next.
+    int32_t Step() const { return step_; }
     // Ignored while the user holds the thumb, so playback does not tear it from the pen.
     void SetPosition(int32_t frame);
-    // The user's move (WM_HSCROLL code): true with the position to go to.
+    // The user's move (WM_HSCROLL code): true with the frame to go to.
     bool UserMoved(WORD code, int32_t& frame);
 
 private:
@@ -36,4 +39,13 @@ private:
     bool wanted_ = false;
     bool shown_ = false;
     bool dragging_ = false;
+    int32_t step_ = 1;
 };
+
+// The positions and the frames between them of a slider over `frames` frames that has at most
+// `mostPositions` positions (no limit for 0).
+struct SliderScale {
+    int32_t positions = 1;
+    int32_t step = 1;
+};
+SliderScale ScaleSlider(int32_t frames, int32_t mostPositions);

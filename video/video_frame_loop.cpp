@@ -3,7 +3,6 @@
 // the play state leaves 1 or the clip is no longer the one shown.
 #include "video/video_player.h"
 
-#include "adjust/contrast_brightness.h"
 #include "album/image_entry.h"
 #include "framework/error_box.h"
 #include "platform/shell/message_box.h"
@@ -15,13 +14,11 @@
 #include "platform/gapi/gapi.h"
 #include "platform/system/kernel_object.h"
 #include "platform/window/window.h"
-#include "video/frame_output.h"
+#include "video/playback_screen.h"
 #include "video/progress_overlay.h"
 #include "view/picture_view.h"
 
-#include <numeric>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -32,49 +29,14 @@ constexpr int kFailuresToGiveUp = 2;
 // How often a clip waiting for its download looks again.
 constexpr DWORD kDownloadPollMs = 50;
 
+}  // namespace
+
 // Messages that leave the clip: they stay queued and run once playback has ended.
-bool EndsPlayback(const MSG& message)
+bool VideoPlayer::EndsPlayback(const MSG& message)
 {
     return message.message == MSG_NAVIGATE_REQUEST || message.message == WM_CLOSE || message.message == WM_QUIT ||
            (message.message == WM_COMMAND && LOWORD(message.wParam) == ID_EXIT_COMMAND);
 }
-
-// Every 5-6-5 pixel under the contrast and brightness set now, looked up once per playback;
-// empty while none is set.
-std::vector<uint16_t> VideoTranslation()
-{
-    if (CurrentContrastBrightness().IsNeutral()) return {};
-    std::vector<uint16_t> table(65536);
-    std::iota(table.begin(), table.end(), uint16_t(0));
-    AdjustVideoPixels(table.data(), table.size());
-    return table;
-}
-
-// A clip's frames on the open VGA monitor, placed as the view places the picture, while the
-// handheld's own screen keeps the still.
-class MonitorFrames final : public ClipFrameDisplay {
-public:
-    explicit MonitorFrames(PictureView& view) : view_(view) {}
-    ~MonitorFrames() { ReleaseImage(frame_); }
-    MonitorFrames(const MonitorFrames&) = delete;
-    MonitorFrames& operator=(const MonitorFrames&) = delete;
-
-    void ShowClipFrame(const uint16_t* pixels, int32_t width, int32_t height) override
-    {
-        if (!frame_.header || ImageWidth(frame_) != width || ImageHeight(frame_) != height) {
-            ReleaseImage(frame_);
-            if (!CreateDib(frame_, 24, width, height)) return;
-        }
-        FrameToImage(FramePixels{pixels, width, height}, frame_);
-        view_.CopyToMonitors(frame_);
-    }
-
-private:
-    PictureView& view_;
-    DibImage frame_;
-};
-
-}  // namespace
 
 bool VideoPlayer::StillCurrent(const ImageEntry& entry, const FrameSource& source) const
 {
@@ -92,26 +54,30 @@ bool VideoPlayer::Pump(DWORD waitMs)
     while (view_.PlayState() == 1 && PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         if (EndsPlayback(message)) return false;
         PeekMessage(&message, nullptr, 0, 0, PM_REMOVE);
-        // The display is given up while the view does not have the focus.
-        if (message.hwnd == view_.GetHandle() && message.message == WM_KILLFOCUS) GXSuspend();
-        if (message.hwnd == view_.GetHandle() && message.message == WM_SETFOCUS) GXResume();
-        TranslateMessage(&message);
-        DispatchMessage(&message);
+        Dispatch(message);
     }
     return true;
+}
+
+void VideoPlayer::Dispatch(MSG& message)
+{
+    // The display is given up while the view does not have the focus.
+    if (message.hwnd == view_.GetHandle() && message.message == WM_KILLFOCUS) GXSuspend();
+    if (message.hwnd == view_.GetHandle() && message.message == WM_SETFOCUS) GXResume();
+    TranslateMessage(&message);
+    DispatchMessage(&message);
 }
 
 void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::u16string& path)
 {
     if (source.OpenClip(view_.GetHandle(), path.c_str()) != 0) return;
     SetState(1);
-    slider_.SetRange(source.ClipFrames());
+    SetSliderRange(source);
     GXOpenDisplay(view_.GetHandle(), 0);
     // The monitors drop the still they were showing; the clip's frames replace it there or not
     // at all.
     view_.External().BlankAll();
-    MonitorFrames monitor(view_);
-    const std::vector<uint16_t> translation = VideoTranslation();
+    PlaybackScreen screen(view_, entry);
     // A clip read from a web server shows its download's progress while it plays.
     std::optional<ProgressOverlay> progress;
     if (source.Streaming()) progress.emplace();
@@ -130,15 +96,7 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
         const bool waiting = restart == 0 && !source.NextFrameArrived();
         if (source.DownloadComplete()) downloadWait.reset();
         else if (!downloadWait) downloadWait.emplace();
-        FrameRequest request;
-        request.index = frameIndex_;
-        request.source = view_.Source();
-        request.destination = view_.Destination();
-        MapWindowPoints(view_.GetHandle(), nullptr, reinterpret_cast<POINT*>(&request.destination), 2);
-        request.rotation = entry.rotation;
-        request.flags = (waiting ? SHOWF_WAITING : restart) | (entry.rotation % 180 != 0 ? SHOWF_QUARTER_TURN : 0);
-        request.translation = translation.empty() ? nullptr : translation.data();
-        request.elsewhere = view_.External().TakesClipFrames() ? &monitor : nullptr;
+        FrameRequest request = screen.Request(frameIndex_, waiting ? SHOWF_WAITING : restart);
         if (progress && progress->Show(source.DownloadPercent())) {
             request.overlay = progress->Pixels();
             request.flags |= SHOWF_OVERLAY;
@@ -163,9 +121,16 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
         if (!Pump(DWORD(source.MillisecondsUntilDue()))) break;
     }
     downloadWait.reset();
+    FinishPlayback(entry, source);
+    if (failed) ErrorBox(view_.GetHandle(), instance_, MB_ICONHAND, 0, failed);
+}
+
+// The frame on screen stays in the image as its still (paused, when a pause ended the
+// playback); the display and the clip are let go.
+void VideoPlayer::FinishPlayback(ImageEntry& entry, FrameSource& source)
+{
     const bool pause = view_.PlayState() == -2;
     if (StillCurrent(entry, source)) {
-        // The frame on screen stays in the image as its still.
         std::unique_ptr<ImageFile> file = OpenImageFile(entry.image->path);
         if (file) LoadMediaFrame(*entry.image, *file, pause ? STILL_FROM_BUFFER_PAUSED : STILL_FROM_BUFFER);
     } else {
@@ -173,5 +138,4 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     }
     GXCloseDisplay();
     source.CloseClip();
-    if (failed) ErrorBox(view_.GetHandle(), instance_, MB_ICONHAND, 0, failed);
 }

@@ -10,6 +10,7 @@
 #include "platform/system/wide_text.h"
 #include "platform/window/window.h"
 #include "video/media_player_host.h"
+#include "video/mpeg_frame_source.h"
 #include "video/save_single_frame.h"
 #include "video/windows_media_clip.h"
 #include "view/picture_view.h"
@@ -88,6 +89,11 @@ void VideoPlayer::RunCommand(UINT id)
     case ID_STOP_VIDEO_COMMAND: Stop(); break;
     case ID_SHOW_HIDE_SLIDER: ToggleSlider(); break;
     case ID_OPEN_HOSTED_CLIP: OpenHostedClip(); break;
+    case ID_NEXT_FRAME_COMMAND:
+        // An engine clip pauses and goes on in place while it plays.
+        if (view_.PlayState() == 1 && CurrentSource()->Kind() == PlaybackKind::Engine) ToggleEnginePause();
+        else Step(id);
+        break;
     case ID_SAVE_SINGLE_FRAME: {
         const LoadedImage* loaded = CurrentImage();
         SaveSingleFrame(instance_, frame_, loaded ? &loaded->image : nullptr, loaded ? loaded->path : u"", view_.Notes());
@@ -110,6 +116,8 @@ int VideoPlayer::QueryCommandState(UINT id) const
     case ID_FIRST_FRAME_COMMAND:
     case ID_PREVIOUS_FRAME_COMMAND: return stepping && frameIndex_ > 0;
     case ID_NEXT_FRAME_COMMAND:
+        if (playable && view_.PlayState() == 1 && source->Kind() == PlaybackKind::Engine) return 1;
+        return stepping && frameIndex_ < frames - 1;
     case ID_LAST_FRAME_COMMAND: return stepping && frameIndex_ < frames - 1;
     case ID_SHOW_HIDE_SLIDER: return playable && frames > 0;
     default: return -1;
@@ -140,7 +148,8 @@ void VideoPlayer::Start()
     const bool loaderRan = loader_.IsRunning();
     loader_.Stop();
     source->AddReference();
-    PlayFrames(*entry, *source, path);
+    if (auto* engineClip = dynamic_cast<MpegFrameSource*>(source)) PlayEngineClip(*entry, *engineClip, path);
+    else PlayFrames(*entry, *source, path);
     source->Release();
     SetState(0);
     InvalidateRect(view_.GetHandle(), nullptr, FALSE);
@@ -190,9 +199,9 @@ void VideoPlayer::EntryShown()
     frameIndex_ = 0;
     pendingSeek_ = -1;
     const FrameSource* source = CurrentSource();
-    const bool movable = Playable() && source->ClipFrames() > 0 && source->Kind() == PlaybackKind::Frames;
+    const bool movable = SliderFits();
     if (movable) {
-        slider_.SetRange(source->ClipFrames());
+        SetSliderRange(*source);
         slider_.SetPosition(0);
     }
     slider_.Follow(movable);
@@ -220,8 +229,19 @@ void VideoPlayer::OpenHostedClip()
 void VideoPlayer::ToggleSlider()
 {
     slider_.Toggle();
+    slider_.Follow(SliderFits());
+}
+
+bool VideoPlayer::SliderFits() const
+{
     const FrameSource* source = CurrentSource();
-    slider_.Follow(Playable() && source->ClipFrames() > 0 && source->Kind() == PlaybackKind::Frames);
+    return Playable() && source->ClipFrames() > 0 &&
+           (source->Kind() == PlaybackKind::Frames || source->Kind() == PlaybackKind::Engine);
+}
+
+void VideoPlayer::SetSliderRange(const FrameSource& source)
+{
+    slider_.SetRange(source.ClipFrames(), source.Kind() == PlaybackKind::Engine ? kMostEngineSliderPositions : 0);
 }
 
 void VideoPlayer::Step(UINT id)

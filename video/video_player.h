@@ -16,6 +16,8 @@
 #include <string>
 
 class ImageEntry;
+struct MSG;
+class MpegFrameSource;
 class PictureView;
 class ThumbnailLoader;
 struct CodecRegistry;
@@ -66,6 +68,9 @@ public:
     int32_t FrameIndex() const { return frameIndex_; }
 
 private:
+    // The slider's positions over an engine clip; a longer clip moves several frames a position.
+    static constexpr int32_t kMostEngineSliderPositions = 500;
+
     FrameSource* CurrentSource() const;
     LoadedImage* CurrentImage() const;
     bool Playable() const;
@@ -75,13 +80,23 @@ private:
     void Step(UINT id);
     void ShowStill(int32_t index);
     void ToggleSlider();
+    // Whether the slider can move through the current image, and its range for it.
+    bool SliderFits() const;
+    void SetSliderRange(const FrameSource& source);
     void OpenHostedClip();
     void RefreshToolBar() const;
 
     // video_frame_loop.cpp
     void PlayFrames(ImageEntry& entry, FrameSource& source, const std::u16string& path);
     bool Pump(DWORD waitMs);
+    static bool EndsPlayback(const MSG& message);
+    void Dispatch(MSG& message);
+    void FinishPlayback(ImageEntry& entry, FrameSource& source);
     bool StillCurrent(const ImageEntry& entry, const FrameSource& source) const;
+
+    // engine_playback.cpp
+    void PlayEngineClip(ImageEntry& entry, MpegFrameSource& source, const std::u16string& path);
+    void ToggleEnginePause();
 
     PictureView& view_;
     ThumbnailLoader& loader_;

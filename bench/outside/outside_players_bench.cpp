@@ -54,8 +54,9 @@ double FfmpegSeconds(const fs::path& clip)
 
 int MpegEngineFrames(const fs::path& clip)
 {
+    // Playback paces itself by the clip's clock; still mode hands every frame over at once.
     MpegEngine engine(InstalledMpegEngine());
-    if (engine.Load(MpegEngine::PLAYBACK) != MpegEngine::LOADED || engine.Open(clip.c_str(), nullptr) == 0) return 0;
+    if (engine.Load(MpegEngine::STILLS) != MpegEngine::LOADED || engine.Open(clip.c_str(), nullptr) == 0) return 0;
     g_frames = 0;
     while (engine.Run(CountFrame) == 0) {}
     return g_frames;

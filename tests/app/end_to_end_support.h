@@ -55,7 +55,7 @@ protected:
 
     // A private configuration, device and socket folder, so runs never meet the user's own.
     std::string Environment() const;
-    std::string Program() const;
+    virtual std::string Program() const;
     fs::path Script(const std::string& text) const;
     fs::path Shot(const std::string& name) const;
     // The settings as the program left them in its registry file.

@@ -40,7 +40,8 @@ const OutsideKind kKinds[] = {
 
 void PrintTo(const OutsideKind& kind, std::ostream* out) { *out << kind.name; }
 
-class OutsideClipsEndToEnd : public EndToEnd, public ::testing::WithParamInterface<OutsideKind> {
+// Clips ffmpeg makes, and which of ffmpeg's frames of them a screenshot shows.
+class OutsideClipShots : public EndToEnd {
 protected:
     fs::path MakeClip(const OutsideKind& kind)
     {
@@ -82,6 +83,8 @@ protected:
         return best;
     }
 };
+
+class OutsideClipsEndToEnd : public OutsideClipShots, public ::testing::WithParamInterface<OutsideKind> {};
 
 TEST_P(OutsideClipsEndToEnd, OpensPlaysAndStopsOnFramesFfmpegAgreesWith)
 {
@@ -155,43 +158,88 @@ TEST_F(OutsideSoundEndToEnd, WindowsMediaSoundReachesTheSoundDevice)
 
 namespace {
 
-class MpegStepping : public EndToEnd {};
-
-// An MPEG clip pauses on the frame shown, steps on from it, and plays on from there.
-TEST_F(MpegStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
-{
-    const fs::path clip = home_ / "clip.mpg", folder = home_ / "reference";
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 -c:v mpeg1video "
-                           "-q:v 2 -f mpeg '" + clip.string() + "'").c_str()),
-              0);
-    fs::create_directories(folder);
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + clip.string() + "' -pix_fmt rgb24 '" + (folder / "f%03d.png").string() + "'").c_str()), 0);
-    std::vector<Picture> frames;
-    for (int n = 1; n <= 50; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%03d.png", n);
-        frames.push_back(ReadPng(folder / name));
+// A clip of one kind, with ffmpeg's frames of it.
+class SteppedClip : public OutsideClipShots {
+protected:
+    void Prepare(const OutsideKind& kind)
+    {
+        clip_ = MakeClip(kind);
+        frames_ = Reference(clip_);
+        ASSERT_EQ(frames_.size(), 50u);
     }
-    const auto shown = [&frames](const Picture& shot) {
-        int best = -1;
-        double bestAgreement = kSameFrame;
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (const double a = Agreement(shot, frames[i], kClipLeft, kClipTop); a > bestAgreement) {
-                best = int(i);
-                bestAgreement = a;
-            }
-        return best;
-    };
+    int Shown(const std::string& shot) { return ShownFrame(ReadPng(Shot(shot)), frames_); }
+    int RunScript(const std::string& script)
+    {
+        return Run("--headless --script '" + Script(script).string() + "' '" + clip_.string() + "'");
+    }
+
+    fs::path clip_;
+    std::vector<Picture> frames_;
+};
+
+class OutsideStepping : public SteppedClip, public ::testing::WithParamInterface<OutsideKind> {
+protected:
+    void SetUp() override
+    {
+        SteppedClip::SetUp();
+        Prepare(GetParam());
+    }
+};
+
+// A clip pauses on the frame shown, steps on from it, and plays on from there.
+TEST_P(OutsideStepping, PausesStepsAndResumesOnFramesFfmpegAgreesWith)
+{
     const std::string play = "command " + std::to_string(kPlay) + "\n";
     const std::string script = "idle\ncommand 17039\nidle\n" + play + "wait 500\n" + play + "idle\nshot " +
                                Shot("paused.png").string() + "\ncommand 30094\nidle\nshot " +
                                Shot("stepped.png").string() + "\n" + play + "wait 300\ncommand " +
                                std::to_string(kStop) + "\nidle\nshot " + Shot("resumed.png").string() + "\n";
-    ASSERT_EQ(Run("--headless --script '" + Script(script).string() + "' '" + clip.string() + "'"), 0);
-    const int paused = shown(ReadPng(Shot("paused.png")));
+    ASSERT_EQ(RunScript(script), 0);
+    const int paused = Shown("paused.png");
     ASSERT_GT(paused, 0) << "the pause did not keep a later frame of the clip";
-    EXPECT_EQ(shown(ReadPng(Shot("stepped.png"))), paused + 1);
-    EXPECT_GT(shown(ReadPng(Shot("resumed.png"))), paused + 1);
+    EXPECT_EQ(Shown("stepped.png"), paused + 1);
+    EXPECT_GT(Shown("resumed.png"), paused + 1);
+}
+
+// Stepping from the first frame: on, to the last, back, to the first.
+TEST_P(OutsideStepping, StepsToTheLastAndFirstFrames)
+{
+    std::string script = "idle\ncommand 17039\nidle\n";
+    for (const auto& [command, shot] : {std::pair{30094, "next.png"}, {30095, "last.png"}, {30093, "back.png"}, {30092, "first.png"}})
+        script += "command " + std::to_string(command) + "\nidle\nshot " + Shot(shot).string() + "\n";
+    ASSERT_EQ(RunScript(script), 0);
+    EXPECT_EQ(Shown("next.png"), 1);
+    EXPECT_EQ(Shown("last.png"), 49);
+    EXPECT_EQ(Shown("back.png"), 48);
+    EXPECT_EQ(Shown("first.png"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideStepping, ::testing::Values(kKinds[0], kKinds[1], kKinds[2]),
+                         [](const ::testing::TestParamInfo<OutsideKind>& info) { return std::string(info.param.name); });
+
+class MpegPlaying : public SteppedClip {
+protected:
+    void SetUp() override
+    {
+        SteppedClip::SetUp();
+        Prepare(kKinds[2]);
+    }
+};
+
+// Next Frame while an MPEG clip plays holds the engine on its frame and lets it go on again,
+// without leaving playback.
+TEST_F(MpegPlaying, NextFrameHoldsTheEngineInPlace)
+{
+    const std::string script = "idle\ncommand 17039\nidle\ncommand " + std::to_string(kPlay) +
+                               "\nwait 400\ncommand 30094\nwait 100\nshot " + Shot("held.png").string() +
+                               "\nwait 400\nshot " + Shot("still-held.png").string() +
+                               "\ncommand 30094\nwait 400\nshot " + Shot("going.png").string() + "\ncommand " +
+                               std::to_string(kStop) + "\nidle\n";
+    ASSERT_EQ(RunScript(script), 0);
+    const int held = Shown("held.png");
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(Shown("still-held.png"), held);
+    EXPECT_GT(Shown("going.png"), held);
 }
 
 }  // namespace

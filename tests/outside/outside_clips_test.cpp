@@ -4,8 +4,11 @@
 #include "tests/imaging/image_test_support.h"
 #include "video/media_readers.h"
 #include "video/codecs_dat_scrambling.h"
+#include "video/mp4_frame_source.h"
 #include "video/mp4_library.h"
 #include "video/mpeg_frame_source.h"
+#include "video/position_slider.h"
+#include "platform/window/window.h"
 
 #include "platform/system/wide_text.h"
 
@@ -151,6 +154,29 @@ TEST_F(OutsideClips, Mp4LibraryCountsFramesFromOneAndAnswersTheEndOfTheClip)
     EXPECT_EQ(mp4.Decode(1, frame.data()), 1);
 }
 
+// Stepping through an MP4 clip: its index counts the frames, and a frame asked for out of order
+// is the one decoding in order reaches.
+TEST_F(OutsideClips, Mp4ClipsCountTheirFramesAndStepToAnyOfThem)
+{
+    for (const char* encode : {"-c:v mpeg4 -q:v 3", "-c:v libx264 -preset fast -pix_fmt yuv420p"}) {
+        const auto clip = folder_ / "clip.mp4";
+        ASSERT_TRUE(MakeClip(clip, encode));
+        EXPECT_EQ(CountMp4Frames(clip.string()), 30) << encode;
+        Mp4Library mp4(Mp4LibraryPath());
+        ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
+        std::vector<std::vector<uint16_t>> inOrder(30, std::vector<uint16_t>(size_t(kWidth) * kHeight));
+        for (int32_t number = 1; number <= 30; ++number) ASSERT_GE(mp4.Decode(number, inOrder[number - 1].data()), 1);
+        std::vector<uint16_t> frame(size_t(kWidth) * kHeight);
+        for (const int32_t number : {18, 3, 30, 1}) {
+            ASSERT_GE(mp4.Decode(number, frame.data()), 1) << encode << " frame " << number;
+            EXPECT_EQ(frame, inOrder[number - 1]) << encode << " frame " << number;
+        }
+    }
+    WriteBytes(folder_ / "garbage.mp4", std::vector<uint8_t>(4096, 0x5A));
+    EXPECT_EQ(CountMp4Frames(folder_.Path("garbage.mp4")), 0);
+    EXPECT_EQ(CountMp4Frames(folder_.Path("missing.mp4")), 0);
+}
+
 // codecs.dat as the build made it, copied where a test may damage it.
 std::vector<uint8_t> InstalledCodecsDat()
 {
@@ -212,6 +238,79 @@ TEST_F(OutsideClips, MpegStillsStepThroughTheClip)
     ASSERT_EQ(ReadMpegStill(engine, clip.string(), 0, again, width, height, frames), MpegEngine::LOADED);
     EXPECT_EQ(first, again);
     EXPECT_EQ(ReadMpegStill(engine, clip.string(), 500, again, width, height, frames), MpegEngine::NOT_LOADABLE);
+}
+
+}  // namespace
+
+namespace {
+
+// What the engine's frame callback received.
+std::vector<int32_t> g_delivered;
+void RecordFrame(const uint16_t*, int32_t index, int32_t) { g_delivered.push_back(index); }
+
+// Runs the engine until `frames` more frames were delivered, waiting for its window between
+// runs as the player does; answers the frame indexes its window reported, in order.
+std::vector<int32_t> PlayEngine(MpegEngine& engine, size_t frames, int32_t& frameCount)
+{
+    std::vector<int32_t> shown;
+    const size_t wanted = g_delivered.size() + frames;
+    for (int runs = 0; g_delivered.size() < wanted && runs < 1000; ++runs) {
+        MSG message{};
+        while (PeekMessage(&message, engine.Window(), 0, 0, PM_REMOVE)) {
+            if (message.message == MPEG_FRAME_COUNT_MESSAGE) frameCount = int32_t(message.lParam);
+            if (message.message == MPEG_FRAME_SHOWN_MESSAGE) shown.push_back(int32_t(message.lParam));
+            DispatchMessage(&message);
+        }
+        if (engine.Run(RecordFrame) < 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+    MSG message{};
+    while (PeekMessage(&message, engine.Window(), MPEG_FRAME_SHOWN_MESSAGE, MPEG_FRAME_SHOWN_MESSAGE, PM_REMOVE))
+        shown.push_back(int32_t(message.lParam));
+    return shown;
+}
+
+// The engine plays on its own clock through its window: it announces the frame count when
+// playback starts, delivers the frames in order, reports each on its window, seeks, and loops.
+TEST_F(OutsideClips, MpegEnginePlaysAndReportsThroughItsWindow)
+{
+    const auto clip = folder_ / "clip.mpg";
+    ASSERT_TRUE(MakeClip(clip, "-c:v mpeg1video -q:v 3 -f mpeg"));
+    MpegEngine engine(InstalledMpegEngine());
+    ASSERT_EQ(engine.Load(MpegEngine::PLAYBACK), MpegEngine::LOADED);
+    ASSERT_NE(engine.Window(), nullptr);
+    int width = 0, height = 0;
+    ASSERT_TRUE(UnpackMpegSize(engine.Open(clip.string().c_str(), nullptr), width, height));
+    g_delivered.clear();
+    engine.Pause(false);
+    int32_t frameCount = 0;
+    EXPECT_EQ(PlayEngine(engine, 5, frameCount), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(frameCount, 30);
+    EXPECT_EQ(g_delivered, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+
+    // Paused, nothing is delivered; a seek is delivered first once it plays on.
+    engine.Pause(true);
+    EXPECT_EQ(engine.Run(RecordFrame), 1);
+    engine.Seek(27);
+    engine.Pause(false);
+    g_delivered.clear();
+    // Past the last frame the clip starts over.
+    EXPECT_EQ(PlayEngine(engine, 5, frameCount), (std::vector<int32_t>{27, 28, 29, 0, 1}));
+    EXPECT_EQ(g_delivered, (std::vector<int32_t>{27, 28, 29, 0, 1}));
+    engine.Unload();
+}
+
+TEST(PositionSliderScale, LongClipsMoveSeveralFramesAPosition)
+{
+    const struct {
+        int32_t frames, most, positions, step;
+    } cases[] = {{1200, 500, 500, 2}, {500, 500, 500, 1}, {501, 500, 500, 1}, {1499, 500, 500, 2},
+                 {40, 500, 40, 1},    {5000, 0, 5000, 1}, {0, 500, 1, 1}};
+    for (const auto& c : cases) {
+        const SliderScale scale = ScaleSlider(c.frames, c.most);
+        EXPECT_EQ(scale.positions, c.positions) << c.frames;
+        EXPECT_EQ(scale.step, c.step) << c.frames;
+    }
 }
 
 }  // namespace
