@@ -146,6 +146,6 @@ void MainFrame::ShowEntry(int index)
     } else {
         view_.ShowMessage(entry->loadState == LOAD_FAILED ? entry->loadError : IMGERR_NO_MEMORY, false);
         view_.Layout();
-        if (entry->loadState == LOAD_FAILED) player_.EntryFailed(entry->Path());
+        if (entry->loadState == LOAD_FAILED) player_.EntryFailed(*entry);
     }
 }

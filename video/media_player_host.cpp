@@ -5,6 +5,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -36,15 +37,24 @@ public:
     HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, void*, UINT*) override;
 };
 
-struct Host {
-    bool comStarted = false;
+// The control in its windows: made at start, closed while another clip plays, made again
+// for the next Windows Media clip.
+struct HostedControl {
     HWND window = nullptr;
     HWND control = nullptr;
     HWND focusButton = nullptr;
-    HWND mainWindow = nullptr;
     IUnknown* player = nullptr;
     IConnectionPoint* events = nullptr;
     DWORD cookie = 0;
+};
+
+struct Host {
+    bool comStarted = false;
+    // Set once the control was made at start; read by the readers on the loader's thread.
+    std::atomic<bool> available{false};
+    HINSTANCE instance = nullptr;
+    HWND mainWindow = nullptr;
+    HostedControl hosted;
     EventSink sink;
     bool loop = false;
 };
@@ -65,10 +75,11 @@ HRESULT SetFlag(IUnknown* player, int position, VARIANT_BOOL value)
 void FitHostToPicture()
 {
     Host& host = TheHost();
-    if (!host.player || !host.window) return;
+    const HostedControl& hosted = host.hosted;
+    if (!hosted.player || !hosted.window) return;
     LONG width = 0, height = 0;
-    MediaPlayerMethodAt<MediaPlayerSizeFn>(host.player, MP_PICTURE_WIDTH)(host.player, &width);
-    MediaPlayerMethodAt<MediaPlayerSizeFn>(host.player, MP_PICTURE_HEIGHT)(host.player, &height);
+    MediaPlayerMethodAt<MediaPlayerSizeFn>(hosted.player, MP_PICTURE_WIDTH)(hosted.player, &width);
+    MediaPlayerMethodAt<MediaPlayerSizeFn>(hosted.player, MP_PICTURE_HEIGHT)(hosted.player, &height);
     RECT area{};
     if (host.mainWindow) GetClientRect(host.mainWindow, &area);
     int x = 0, y = 0;
@@ -82,9 +93,9 @@ void FitHostToPicture()
             x = 0;
         }
     }
-    MoveWindow(host.window, x, y, width, height, TRUE);
-    MoveWindow(host.control, 0, 0, width, height, TRUE);
-    MoveWindow(host.focusButton, 0, 0, width, height, FALSE);
+    MoveWindow(hosted.window, x, y, width, height, TRUE);
+    MoveWindow(hosted.control, 0, 0, width, height, TRUE);
+    MoveWindow(hosted.focusButton, 0, 0, width, height, FALSE);
 }
 
 HRESULT EventSink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, void*, UINT*)
@@ -108,54 +119,89 @@ LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// Each step of the set-up; false at the first that fails.
-bool SetUp(HINSTANCE instance, Host& host)
+bool RegisterHostClass(HINSTANCE instance)
 {
+    WNDCLASS existing{};
+    if (GetClassInfo(instance, kHostClass, &existing)) return true;
     WNDCLASS wc{};
     wc.lpfnWndProc = HostWindowProc;
     wc.hInstance = instance;
     wc.lpszClassName = kHostClass;
-    WNDCLASS existing{};
-    if (!GetClassInfo(instance, kHostClass, &existing) && !RegisterClass(&wc)) return false;
-    if (!AtlAxWinInit()) return false;
-    host.window = CreateWindowEx(0, kHostClass, u"", WS_POPUP, 0, 0, kHostWidth, kHostHeight, nullptr, nullptr,
-                                 instance, nullptr);
-    if (!host.window) return false;
+    return RegisterClass(&wc) != 0;
+}
+
+// Over the top-left of the main window once that exists; a hidden pop-up until then.
+void PlaceHost(const Host& host)
+{
+    if (!host.mainWindow) return;
+    SetWindowLong(host.hosted.window, GWL_STYLE, LONG(WS_CHILD | WS_CLIPCHILDREN));
+    SetParent(host.hosted.window, host.mainWindow);
+    MoveWindow(host.hosted.window, 0, 0, kHostWidth, kHostHeight, FALSE);
+}
+
+// Each step of making the control in its hidden host; false at the first that fails.
+bool MakeControl(Host& host)
+{
+    HostedControl& hosted = host.hosted;
+    hosted.window = CreateWindowEx(0, kHostClass, u"", WS_POPUP, 0, 0, kHostWidth, kHostHeight, nullptr, nullptr,
+                                   host.instance, nullptr);
+    if (!hosted.window) return false;
+    PlaceHost(host);
     const std::u16string clsid = StringFromGUID(CLSID_MediaPlayer);
-    host.control = CreateWindowEx(0, u"AtlAxWin", clsid.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, kControlSide,
-                                  kControlSide, host.window, reinterpret_cast<HMENU>(uintptr_t(kControlId)),
-                                  instance, nullptr);
+    hosted.control = CreateWindowEx(0, u"AtlAxWin", clsid.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, kControlSide,
+                                    kControlSide, hosted.window, reinterpret_cast<HMENU>(uintptr_t(kControlId)),
+                                    host.instance, nullptr);
     IUnknown* control = nullptr;
-    if (!host.control || FAILED(AtlAxGetControl(host.control, &control))) return false;
-    const HRESULT asked = control->QueryInterface(IID_MediaPlayer, reinterpret_cast<void**>(&host.player));
+    if (!hosted.control || FAILED(AtlAxGetControl(hosted.control, &control))) return false;
+    const HRESULT asked = control->QueryInterface(IID_MediaPlayer, reinterpret_cast<void**>(&hosted.player));
     control->Release();
     if (FAILED(asked)) return false;
     IConnectionPointContainer* container = nullptr;
-    if (FAILED(host.player->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
+    if (FAILED(hosted.player->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
         return false;
-    const HRESULT found = container->FindConnectionPoint(IID_MediaPlayerEvents, &host.events);
+    const HRESULT found = container->FindConnectionPoint(IID_MediaPlayerEvents, &hosted.events);
     container->Release();
-    if (FAILED(found) || FAILED(host.events->Advise(&host.sink, &host.cookie))) return false;
+    if (FAILED(found) || FAILED(hosted.events->Advise(&host.sink, &hosted.cookie))) return false;
     // No controls, status bar, context menu or display of its own, and no start on opening.
     for (int position : {MP_ENABLE_CONTEXT_MENU, MP_SHOW_DISPLAY, MP_SHOW_STATUS_BAR, MP_AUTO_START, MP_SHOW_CONTROLS})
-        if (FAILED(SetFlag(host.player, position, VARIANT_FALSE))) return false;
-    // Hidden behind nothing: it only keeps the keyboard away from the control.
-    host.focusButton = CreateWindowEx(0, u"BUTTON", u"", WS_CHILD | WS_DISABLED, 0, 0, 1, 1, host.window,
-                                      reinterpret_cast<HMENU>(uintptr_t(kFocusButtonId)), instance, nullptr);
-    return host.focusButton != nullptr;
+        if (FAILED(SetFlag(hosted.player, position, VARIANT_FALSE))) return false;
+    // Hidden behind the control: it only keeps the keyboard away from it.
+    hosted.focusButton = CreateWindowEx(0, u"BUTTON", u"", WS_CHILD | WS_DISABLED, 0, 0, 1, 1, hosted.window,
+                                        reinterpret_cast<HMENU>(uintptr_t(kFocusButtonId)), host.instance, nullptr);
+    return hosted.focusButton != nullptr;
+}
+
+void ReleaseControl(Host& host)
+{
+    HostedControl& hosted = host.hosted;
+    if (hosted.events) {
+        if (hosted.cookie) hosted.events->Unadvise(hosted.cookie);
+        hosted.events->Release();
+    }
+    if (hosted.player) hosted.player->Release();
+    if (hosted.window) DestroyWindow(hosted.window);  // releases the control with its AtlAxWin child
+    hosted = HostedControl{};
+    host.loop = false;
 }
 
 void TearDown(Host& host)
 {
-    if (host.events) {
-        if (host.cookie) host.events->Unadvise(host.cookie);
-        host.events->Release();
-    }
-    if (host.player) host.player->Release();
-    if (host.window) DestroyWindow(host.window);  // releases the control with its AtlAxWin child
-    const bool comStarted = host.comStarted;
-    host = Host{};
-    if (comStarted) CoUninitialize();
+    ReleaseControl(host);
+    host.available = false;
+    host.instance = nullptr;
+    host.mainWindow = nullptr;
+    if (host.comStarted) CoUninitialize();
+    host.comStarted = false;
+}
+
+// The control that was closed while another clip played is made again.
+bool EnsureControl(Host& host)
+{
+    if (host.hosted.player) return true;
+    if (!host.available) return false;
+    if (MakeControl(host)) return true;
+    ReleaseControl(host);
+    return false;
 }
 
 }  // namespace
@@ -165,58 +211,73 @@ void StartMediaPlayerHost(HINSTANCE instance)
     Host& host = TheHost();
     if (host.comStarted) return;
     host.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (!host.comStarted || !SetUp(instance, host)) TearDown(host);
+    host.instance = instance;
+    if (!host.comStarted || !RegisterHostClass(instance) || !AtlAxWinInit() || !MakeControl(host)) {
+        TearDown(host);
+        return;
+    }
+    host.available = true;
+    SetFocus(host.hosted.focusButton);
 }
 
 void AttachMediaPlayerHost(HWND mainWindow)
 {
     Host& host = TheHost();
-    if (!host.window || !mainWindow) return;
+    if (!host.available || !mainWindow) return;
     host.mainWindow = mainWindow;
-    SetWindowLong(host.window, GWL_STYLE, LONG(WS_CHILD | WS_CLIPCHILDREN));
-    SetParent(host.window, mainWindow);
-    MoveWindow(host.window, 0, 0, kHostWidth, kHostHeight, FALSE);
+    if (host.hosted.window) PlaceHost(host);
 }
 
 void StopMediaPlayerHost() { TearDown(TheHost()); }
 
-bool MediaPlayerAvailable() { return TheHost().player != nullptr; }
+bool MediaPlayerAvailable() { return TheHost().available; }
 
-HWND MediaPlayerHostWindow() { return TheHost().window; }
+HWND MediaPlayerHostWindow() { return TheHost().hosted.window; }
 
 bool OpenInMediaPlayer(const std::u16string& clip)
 {
     Host& host = TheHost();
-    if (!host.player) return false;
+    if (!EnsureControl(host)) return false;
+    IUnknown* player = host.hosted.player;
     host.loop = false;
-    MediaPlayerMethodAt<MediaPlayerActionFn>(host.player, MP_STOP)(host.player);
-    MediaPlayerMethodAt<MediaPlayerLongFn>(host.player, MP_SET_POSITION)(host.player, 0);
-    if (FAILED(MediaPlayerMethodAt<MediaPlayerTextFn>(host.player, MP_OPEN)(host.player, clip.c_str()))) return false;
-    SetWindowPos(host.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ShowWindow(host.window, SW_SHOW);
+    MediaPlayerMethodAt<MediaPlayerActionFn>(player, MP_STOP)(player);
+    MediaPlayerMethodAt<MediaPlayerLongFn>(player, MP_SET_POSITION)(player, 0);
+    if (FAILED(MediaPlayerMethodAt<MediaPlayerTextFn>(player, MP_OPEN)(player, clip.c_str()))) return false;
+    SetWindowPos(host.hosted.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(host.hosted.window, SW_SHOW);
     return true;
 }
 
 bool PlayInMediaPlayer()
 {
     Host& host = TheHost();
-    if (!host.player) return false;
+    IUnknown* player = host.hosted.player;
+    if (!player) return false;
     host.loop = true;
-    return SUCCEEDED(MediaPlayerMethodAt<MediaPlayerActionFn>(host.player, MP_PLAY)(host.player));
+    return SUCCEEDED(MediaPlayerMethodAt<MediaPlayerActionFn>(player, MP_PLAY)(player));
 }
 
 void StopMediaPlayer()
 {
     Host& host = TheHost();
-    if (!host.player) return;
+    IUnknown* player = host.hosted.player;
+    if (!player) return;
     host.loop = false;
-    MediaPlayerMethodAt<MediaPlayerActionFn>(host.player, MP_STOP)(host.player);
+    MediaPlayerMethodAt<MediaPlayerActionFn>(player, MP_STOP)(player);
 }
 
 void HideMediaPlayer()
 {
     Host& host = TheHost();
-    if (!host.window) return;
+    if (!host.hosted.window) return;
     StopMediaPlayer();
-    ShowWindow(host.window, SW_HIDE);
+    ShowWindow(host.hosted.window, SW_HIDE);
+}
+
+void CloseMediaPlayer()
+{
+    Host& host = TheHost();
+    if (!host.hosted.window) return;
+    StopMediaPlayer();
+    ReleaseControl(host);
 }

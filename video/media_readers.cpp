@@ -12,6 +12,7 @@
 #include "video/clip_still.h"
 #include "video/outside_readers.h"
 #include "video/sound_file_source.h"
+#include "video/windows_media_clip.h"
 
 #include <new>
 
@@ -61,8 +62,8 @@ public:
         ClearAbort();
         LinkTarget link;
         if (!ReadLinkFile(image.path, link)) return IMGERR_CORRUPT;
-        // Windows Media addresses are for the hosted media player, which this program lacks.
-        if (link.kind == LinkKind::WindowsMedia) return IMGERR_NO_READER;
+        // The media-player control fetches Windows Media clips itself.
+        if (link.kind == LinkKind::WindowsMedia) return LoadWindowsMediaAddress(image, link.address);
         const ClipContainer container = link.kind == LinkKind::Avi ? ClipContainer::Avi : ClipContainer::QuickTime;
         RemoteFile::Failure failure;
         std::shared_ptr<RemoteFile> remote = RemoteFile::Open(link.address, failure);

@@ -1,6 +1,8 @@
 #include "video/video_player.h"
 
+#include "album/frame_messages.h"
 #include "album/image_entry.h"
+#include "album/image_list.h"
 #include "album/thumbnail_loader.h"
 #include "imaging/codec_registry.h"
 #include "imaging/frame_source.h"
@@ -144,6 +146,8 @@ void VideoPlayer::Start()
         else ShowHostedClipError(frame_);
         return;
     }
+    // The media-player control gives its memory back while another clip plays.
+    CloseMediaPlayer();
     // One decode at a time in the codec library: the loader waits until playback ends.
     const bool loaderRan = loader_.IsRunning();
     loader_.Stop();
@@ -196,6 +200,9 @@ void VideoPlayer::Leave()
 
 void VideoPlayer::EntryShown()
 {
+    warnedEntry_ = 0;
+    if (const ImageEntry* entry = view_.Entry(); !entry || entry->Serial() != hostedFailure_.entry)
+        hostedFailure_ = HostedFailure{};
     frameIndex_ = 0;
     pendingSeek_ = -1;
     const FrameSource* source = CurrentSource();
@@ -209,21 +216,53 @@ void VideoPlayer::EntryShown()
         PostMessage(frame_, WM_COMMAND, ID_OPEN_HOSTED_CLIP, 0);
 }
 
-void VideoPlayer::EntryFailed(const std::u16string& path)
+void VideoPlayer::EntryFailed(const ImageEntry& entry)
 {
-    if (IsWindowsMediaPath(path) && !MediaPlayerAvailable()) WarnMediaPlayerMissing(frame_);
+    // Once per visit: the entry can be shown again while the warning is up.
+    if (entry.Serial() == warnedEntry_ || MediaPlayerAvailable() || !NamesWindowsMedia(entry.Path())) return;
+    warnedEntry_ = entry.Serial();
+    WarnMediaPlayerMissing(frame_);
 }
 
 void VideoPlayer::OpenHostedClip()
 {
-    const ImageEntry* entry = view_.Entry();
+    ImageEntry* entry = view_.Entry();
+    const LoadedImage* loaded = CurrentImage();
     const FrameSource* source = CurrentSource();
-    if (!entry || !source || source->Kind() != PlaybackKind::Hosted) return;
-    // A clip opened from a web address is streamed by the player itself.
-    const std::u16string clip = !entry->linkTarget.empty() ? HostedPlayerAddress(entry->linkTarget)
-                                                           : Utf8ToWide(ImageHostPath(entry->image->path));
-    if (!clip.empty() && OpenInMediaPlayer(clip)) return;
+    if (!loaded || !source || source->Kind() != PlaybackKind::Hosted) return;
+    // A clip at a web address is fetched by the control itself.
+    const std::u16string& address = static_cast<const WindowsMediaSource*>(source)->Address();
+    const std::u16string clip = address.empty() ? Utf8ToWide(ImageHostPath(loaded->path)) : address;
+    if (OpenInMediaPlayer(clip)) {
+        hostedFailure_ = HostedFailure{};
+        return;
+    }
+    // The entry can be shown, and its clip opened, more than once a visit: the entry is
+    // reloaded once (with other pictures in the list; the file may have changed since) and
+    // the failure told once.
+    if (hostedFailure_.entry != entry->Serial()) hostedFailure_ = HostedFailure{entry->Serial()};
+    if (!hostedFailure_.reloaded && loader_.List().Count() > 1) {
+        hostedFailure_.reloaded = true;
+        Reload(*entry);
+        return;
+    }
+    if (hostedFailure_.told) return;
+    hostedFailure_.told = true;
     ShowHostedClipError(frame_);
+}
+
+void VideoPlayer::Reload(ImageEntry& entry)
+{
+    view_.ShowMessage(kMessageLoading, false);  // the view lets go of the picture first
+    const bool loaderRan = loader_.IsRunning();
+    loader_.Stop();
+    {
+        WorkerThread::Lock lock(loader_.Thread());
+        entry.image.reset();
+        entry.loadState = LOAD_NONE;
+    }
+    if (loaderRan) loader_.Start();
+    PostMessage(frame_, MSG_NAVIGATE, NAV_STAY, 0);
 }
 
 void VideoPlayer::ToggleSlider()

@@ -61,7 +61,7 @@ public:
     // After the view shows another entry: the frame index and the slider follow it.
     void EntryShown();
     // After the view shows an entry that failed to load.
-    void EntryFailed(const std::u16string& path);
+    void EntryFailed(const ImageEntry& entry);
     // WM_HSCROLL from the slider.
     void OnSlider(WORD code, HWND from);
     // Frames shown by the current or last playback, for tests and the benchmark.
@@ -84,6 +84,8 @@ private:
     bool SliderFits() const;
     void SetSliderRange(const FrameSource& source);
     void OpenHostedClip();
+    // Drops the entry's picture and has the frame show the entry again, which loads it anew.
+    void Reload(ImageEntry& entry);
     void RefreshToolBar() const;
 
     // video_frame_loop.cpp
@@ -106,4 +108,11 @@ private:
     PositionSlider slider_;
     int32_t frameIndex_ = 0;
     int32_t pendingSeek_ = -1;
+    // The entry whose clip the hosted player could not open, during its visit.
+    struct HostedFailure {
+        uint64_t entry = 0;
+        bool reloaded = false;
+        bool told = false;
+    } hostedFailure_;
+    uint64_t warnedEntry_ = 0;    // the serial of the entry the missing control was last told for
 };

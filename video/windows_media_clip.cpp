@@ -3,6 +3,7 @@
 #include "imaging/codec_state.h"
 #include "imaging/image_file.h"
 #include "imaging/wide_text.h"
+#include "net/link_file.h"
 #include "platform/shell/message_box.h"
 #include "platform/system/wide_text.h"
 #include "video/media_player_host.h"
@@ -28,6 +29,16 @@ bool HasAsfHeader(ImageFile& file)
     return size >= kSmallestHeaderObject && size <= uint64_t(file.Size());
 }
 
+// The 1 × 1 picture that stands for a clip the control plays in its own window.
+int32_t AttachPlaceholder(DibImage& image, std::u16string address)
+{
+    if (!CreateDib(image, 24, 1, 1)) return IMGERR_NO_MEMORY;
+    image.frameSource = new (std::nothrow) WindowsMediaSource(std::move(address));
+    if (!image.frameSource) return IMGERR_NO_MEMORY;
+    CopyWide(image.formatText, kFormatTextLength, u"Windows Media");
+    return IMGERR_OK;
+}
+
 class WindowsMediaReader final : public ImageReader {
 public:
     int32_t Load(ImageFile& file, uint32_t) override
@@ -35,17 +46,19 @@ public:
         ClearAbort();
         if (!MediaPlayerAvailable()) return IMGERR_NO_READER;
         if (!HasAsfHeader(file)) return IMGERR_CORRUPT;
-        if (!CreateDib(image, 24, 1, 1)) return IMGERR_NO_MEMORY;
-        image.frameSource = new (std::nothrow) WindowsMediaSource();
-        if (!image.frameSource) return IMGERR_NO_MEMORY;
-        CopyWide(image.formatText, kFormatTextLength, u"Windows Media");
-        return IMGERR_OK;
+        return AttachPlaceholder(image, {});
     }
 };
 
+bool HasExtension(std::u16string_view path, std::u16string_view extension)
+{
+    const size_t dot = path.rfind(u'.');
+    return dot != std::u16string_view::npos && EqualNoCase(path.substr(dot + 1), extension);
+}
+
 }  // namespace
 
-WindowsMediaSource::WindowsMediaSource()
+WindowsMediaSource::WindowsMediaSource(std::u16string address) : address_(std::move(address))
 {
     frameCount = 2;
     width = height = 1;
@@ -55,20 +68,17 @@ int32_t WindowsMediaSource::RenderStill(ImageFile&, DibImage&, int32_t) { return
 
 ImageReader* CreateWindowsMediaReader() { return new (std::nothrow) WindowsMediaReader(); }
 
-bool IsWindowsMediaPath(std::u16string_view path)
+int32_t LoadWindowsMediaAddress(DibImage& image, const std::string& address)
 {
-    const size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos) return false;
-    const std::u16string_view extension = path.substr(dot + 1);
-    return EqualNoCase(extension, u"wmv") || EqualNoCase(extension, u"asf");
+    if (!MediaPlayerAvailable()) return IMGERR_NO_READER;
+    return AttachPlaceholder(image, Utf8ToWide(address));
 }
 
-std::u16string HostedPlayerAddress(std::u16string_view address)
+bool NamesWindowsMedia(const std::u16string& path)
 {
-    for (std::u16string_view scheme : {u"http://", u"https://", u"rtsp://", u"mms://"})
-        if (address.size() > scheme.size() && EqualNoCase(address.substr(0, scheme.size()), scheme))
-            return std::u16string(address);
-    return {};
+    if (HasExtension(path, u"wmv") || HasExtension(path, u"asf")) return true;
+    LinkTarget link;
+    return HasExtension(path, u"url") && ReadLinkFile(path, link) && link.kind == LinkKind::WindowsMedia;
 }
 
 void WarnMediaPlayerMissing(HWND owner)

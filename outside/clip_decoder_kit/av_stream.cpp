@@ -8,7 +8,14 @@ extern "C" {
 bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept)
 {
     Close();
-    if (!path || avformat_open_input(&format_, path, nullptr, nullptr) < 0 || avformat_find_stream_info(format_, nullptr) < 0) {
+    if (!path) return false;
+    // A web address whose server stops answering fails the read instead of holding the player
+    // for good (files never wait).
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rw_timeout", "10000000", 0);
+    const int opened = avformat_open_input(&format_, path, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(format_, nullptr) < 0) {
         Close();
         return false;
     }

@@ -2,6 +2,7 @@
 // on through later frames of the clip when started, and stops on a frame of the clip; all
 // compared with ffmpeg's decode of the same file.
 #include "end_to_end_support.h"
+#include "tests/net/loopback_server.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,11 @@ void PrintTo(const OutsideKind& kind, std::ostream* out) { *out << kind.name; }
 // Clips ffmpeg makes, and which of ffmpeg's frames of them a screenshot shows.
 class OutsideClipShots : public EndToEnd {
 protected:
-    fs::path MakeClip(const OutsideKind& kind)
+    fs::path MakeClip(const OutsideKind& kind) { return MakeClip(home_ / kind.file, kind.encoder); }
+    static fs::path MakeClip(const fs::path& clip, const std::string& encoder)
     {
-        const fs::path clip = home_ / kind.file;
         const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=2 " +
-                                    std::string(kind.encoder) + " '" + clip.string() + "'";
+                                    encoder + " '" + clip.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return clip;
     }
@@ -240,6 +241,155 @@ TEST_F(MpegPlaying, NextFrameHoldsTheEngineInPlace)
     ASSERT_GT(held, 0);
     EXPECT_EQ(Shown("still-held.png"), held);
     EXPECT_GT(Shown("going.png"), held);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kOpenUrl = 17302, kNextImage = 17002, kPreviousImage = 17001, kHideStrip = 17039;
+// The icons of the message boxes: the warning's yellow triangle, the error's red disc.
+constexpr Rgb kWarningIcon{240, 190, 20}, kErrorIcon{200, 36, 30};
+// Started without a file, the program shows its splash until it is tapped.
+const std::string kLeaveSplash = "tap 120 160\nidle";
+
+int PixelsNear(const Picture& shot, Rgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) count += Near(shot.At(x, y), colour);
+    return count;
+}
+
+// Windows Media clips in the media-player control: from a file and from a web address, what
+// happens when the control cannot play one, and the control closed while another clip plays.
+class MediaPlayerEndToEnd : public OutsideClipShots {
+protected:
+    static std::string Steps(std::initializer_list<std::string> steps)
+    {
+        std::string script;
+        for (const std::string& step : steps) script += step + "\n";
+        return script;
+    }
+    std::string ShotStep(const std::string& name) const { return "idle\nshot " + Shot(name).string(); }
+    static std::string Command(int id) { return "command " + std::to_string(id) + "\nidle"; }
+    int RunSteps(const std::string& steps, const fs::path& start, std::string* errors = nullptr)
+    {
+        const std::string file = start.empty() ? "" : " '" + start.string() + "'";
+        return Run("--headless --script '" + Script(steps).string() + "'" + file, errors);
+    }
+    // The frame of `frames` the control shows in the screenshot, found where its picture is.
+    static int ControlFrame(const Picture& shot, const std::vector<Picture>& frames)
+    {
+        const Box shown = FindPicture(shot, Box{0, 26, 240, 294});
+        return ShownFrame(shot, frames, shown.left, shown.top);
+    }
+};
+
+// An address typed in the Open Url dialog: the control fetches the clip itself from the
+// loopback server, shows its first frame, plays on and goes back to the start when stopped.
+TEST_F(MediaPlayerEndToEnd, AnAsfAddressPlaysInTheControl)
+{
+    const fs::path served = home_ / "served";
+    fs::create_directories(served);
+    const std::vector<Picture> frames = Reference(MakeClip(served / "clip.asf", "-c:v wmv2 -q:v 2"));
+    LoopbackServer server(std::string(NIMBALO_SOURCE_DIR) + "/tests/net/clip_server.py", {served.string()});
+    ASSERT_GT(server.Port(), 0) << "python3 clip server";
+    const std::string steps = Steps({"idle", kLeaveSplash, Command(kHideStrip), Command(kOpenUrl), "text \"" + server.Url("/ok/clip.asf") + "\"",
+                                     "key Return", ShotStep("address-open.png"), Command(kPlay), "wait 600",
+                                     ShotStep("address-playing.png"), Command(kStop), ShotStep("address-stopped.png")});
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, {}, &errors), 0) << errors;
+    EXPECT_EQ(ControlFrame(ReadPng(Shot("address-open.png")), frames), 0);
+    EXPECT_GT(ControlFrame(ReadPng(Shot("address-playing.png")), frames), 0);
+    EXPECT_EQ(ControlFrame(ReadPng(Shot("address-stopped.png")), frames), 0);
+    // The address went to the recent addresses like any other.
+    EXPECT_NE(RegistryText().find(server.Url("/ok/clip.asf")), std::string::npos);
+}
+
+// With the control's library gone from the program's folder, a Windows Media file brings the
+// warning, then fails to load like any unreadable picture, and the program ends normally.
+TEST_F(MediaPlayerEndToEnd, ControlLibraryMissingWarnsAndTheLoadFails)
+{
+    const fs::path clip = MakeClip(home_ / "clip.wmv", "-c:v wmv2");
+    fs::create_directories(home_ / "config" / "nimbalo");
+    std::ofstream(home_ / "config" / "nimbalo" / "registry.txt")
+        << "Nimbalo registry 1\n\n[HKEY_CLASSES_ROOT\\CLSID\\{22D6F312-B0F6-11D0-94AB-0080C74C7E95}\\InprocServer32]\n"
+        << R"(@=sz:"\\Program Files\\Nimbalo\\no-such-player.dll")" << "\n";
+    const std::string steps = Steps({"idle", ShotStep("missing-warning.png"), "key Return", Command(kHideStrip),
+                                     ShotStep("missing-after.png")});
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, clip, &errors), 0) << errors;
+    EXPECT_GT(PixelsNear(ReadPng(Shot("missing-warning.png")), kWarningIcon), 100) << "no warning box";
+    const Picture after = ReadPng(Shot("missing-after.png"));
+    EXPECT_EQ(PixelsNear(after, kWarningIcon), 0);
+    EXPECT_EQ(ControlFrame(after, Reference(clip)), -1) << "the clip showed after all";
+}
+
+// Windows Media files the control cannot play. A broken header fails the load at once with
+// the load's own message; a clip whose header is sound but whose video the control does not
+// take is loaded again once (the list holds another picture) and then brings the error box.
+// The program goes on to the next picture each time.
+TEST_F(MediaPlayerEndToEnd, ClipsTheControlCannotPlayEndInAMessage)
+{
+    const fs::path folder = home_ / "clips";
+    fs::create_directories(folder);
+    const fs::path good = MakeClip(folder / "c-good.wmv", "-c:v wmv2 -q:v 2");
+    MakeClip(folder / "a-unplayable.asf", "-c:v mpeg4 -f asf");
+    std::vector<char> bytes(fs::file_size(good));
+    std::ifstream(good, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    bytes[20] = 0x7F;  // a header object far larger than the file
+    std::ofstream(folder / "b-broken.wmv", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    const std::string steps =
+        Steps({"idle", ShotStep("unplayable.png"), "key Return", Command(kHideStrip), ShotStep("unplayable-after.png"),
+               Command(kNextImage),
+               ShotStep("broken.png"), Command(kNextImage), ShotStep("good.png")});
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, folder / "a-unplayable.asf", &errors), 0) << errors;
+    EXPECT_GT(PixelsNear(ReadPng(Shot("unplayable.png")), kErrorIcon), 100) << "no error box";
+    EXPECT_EQ(PixelsNear(ReadPng(Shot("unplayable-after.png")), kErrorIcon), 0) << "the error box came again";
+    const Picture broken = ReadPng(Shot("broken.png"));
+    EXPECT_EQ(PixelsNear(broken, kErrorIcon) + PixelsNear(broken, kWarningIcon), 0) << "a message box for a load error";
+    EXPECT_EQ(ControlFrame(ReadPng(Shot("good.png")), Reference(good)), 0);
+}
+
+// An address the control cannot open (a file that is no Windows Media clip, served as one)
+// ends in the error box; a good address opened afterwards plays.
+TEST_F(MediaPlayerEndToEnd, AnAddressTheControlRefusesEndsInTheErrorBox)
+{
+    const fs::path served = home_ / "served";
+    fs::create_directories(served);
+    const std::vector<Picture> frames = Reference(MakeClip(served / "clip.asf", "-c:v wmv2 -q:v 2"));
+    MakeClip(served / "other.asf", "-c:v mpeg1video -f mpeg");
+    LoopbackServer server(std::string(NIMBALO_SOURCE_DIR) + "/tests/net/clip_server.py", {served.string()});
+    ASSERT_GT(server.Port(), 0) << "python3 clip server";
+    const auto open = [&server](const std::string& path) {
+        return Steps({Command(kOpenUrl), "text \"" + server.Url(path) + "\"", "key Return"});
+    };
+    const std::string steps = Steps({"idle", kLeaveSplash, Command(kHideStrip), open("/ok/other.asf"), ShotStep("refused.png"), "key Return",
+                                     open("/ok/clip.asf"), ShotStep("accepted.png")});
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, {}, &errors), 0) << errors;
+    EXPECT_GT(PixelsNear(ReadPng(Shot("refused.png")), kErrorIcon), 100) << "no error box";
+    EXPECT_EQ(ControlFrame(ReadPng(Shot("accepted.png")), frames), 0);
+}
+
+// Another clip played closes the control; going back to the Windows Media clip makes it
+// again, and the clip shows and plays as before.
+TEST_F(MediaPlayerEndToEnd, TheControlIsMadeAgainAfterAnotherClipPlayed)
+{
+    const fs::path folder = home_ / "clips";
+    fs::create_directories(folder);
+    const std::vector<Picture> frames = Reference(MakeClip(folder / "a.wmv", "-c:v wmv2 -q:v 2"));
+    MakeClip(folder / "b.mpg", "-c:v mpeg1video -q:v 2 -f mpeg");
+    const std::string steps =
+        Steps({"idle", Command(kHideStrip), Command(kPlay), "wait 300", Command(kNextImage), Command(kPlay), "wait 300",
+               Command(kStop), Command(kPreviousImage), ShotStep("again.png"), Command(kPlay), "wait 600",
+               ShotStep("again-playing.png"), Command(kStop)});
+    std::string errors;
+    ASSERT_EQ(RunSteps(steps, folder / "a.wmv", &errors), 0) << errors;
+    EXPECT_EQ(ControlFrame(ReadPng(Shot("again.png")), frames), 0);
+    EXPECT_GT(ControlFrame(ReadPng(Shot("again-playing.png")), frames), 0);
 }
 
 }  // namespace

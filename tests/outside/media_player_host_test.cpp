@@ -1,7 +1,8 @@
 // The media-player control hosted as the program hosts it: set up at start, it opens a WMV
-// file made by ffmpeg and the host takes the clip's picture size; Windows Media files load as
-// a placeholder for it, a broken header fails the load, and with the control's library missing
-// the control counts as missing and the files do not load.
+// file made by ffmpeg, or the address of one on a loopback web server, and the host takes the
+// clip's picture size; Windows Media files and links load as a placeholder for it, a broken
+// header fails the load, and with the control's library missing the control counts as missing
+// and neither files nor links load.
 #include "imaging/frame_source.h"
 #include "outside/media_player/media_player_api.h"
 #include "platform/controls/common_controls.h"
@@ -9,10 +10,15 @@
 #include "platform/system/wide_text.h"
 #include "platform/window/window.h"
 #include "tests/imaging/image_test_support.h"
+#include "tests/net/loopback_server.h"
 #include "video/media_player_host.h"
 #include "video/media_readers.h"
+#include "video/windows_media_clip.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -32,9 +38,98 @@ protected:
     }
     void TearDown() override { StopMediaPlayerHost(); }
 
+    // A link file holding `address`, as a server or the address dialog leaves one.
+    std::string WriteLink(const std::string& address)
+    {
+        const std::string link = folder_.Path("clip.url");
+        std::ofstream(link, std::ios::binary) << address << "\r\n";
+        return link;
+    }
+
     TempFolder folder_;
     std::string clip_;
 };
+
+// At start the disabled focus button takes the keyboard, so the control never does. Closed
+// while another clip plays, the control goes with its host; the next clip opened makes them
+// again, inside the main window, without taking the keyboard from it.
+TEST_F(MediaPlayerHostTest, TheFocusButtonHasTheKeyboardAndAClosedControlIsMadeAgain)
+{
+    StartMediaPlayerHost(nullptr);
+    ASSERT_TRUE(MediaPlayerAvailable());
+    const HWND first = MediaPlayerHostWindow();
+    const HWND button = GetDlgItem(first, 1010);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(GetFocus(), button);
+    EXPECT_FALSE(IsWindowEnabled(button));
+
+    const HWND mainWindow = CreateWindowEx(0, u"BUTTON", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+                                           nullptr, nullptr);
+    ASSERT_NE(mainWindow, nullptr);
+    AttachMediaPlayerHost(mainWindow);
+    EXPECT_EQ(GetParent(first), mainWindow);
+    SetFocus(mainWindow);
+    ASSERT_TRUE(OpenInMediaPlayer(Utf8ToWide(clip_)));
+    EXPECT_TRUE(PlayInMediaPlayer());
+
+    CloseMediaPlayer();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(MediaPlayerHostWindow(), nullptr);
+    EXPECT_TRUE(MediaPlayerAvailable());
+    EXPECT_FALSE(PlayInMediaPlayer());
+
+    ASSERT_TRUE(OpenInMediaPlayer(Utf8ToWide(clip_)));
+    const HWND again = MediaPlayerHostWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetParent(again), mainWindow);
+    EXPECT_TRUE(IsWindowVisible(again));
+    RECT placed{};
+    GetWindowRect(again, &placed);
+    EXPECT_EQ(placed.right - placed.left, 176);
+    EXPECT_EQ(GetFocus(), mainWindow);
+    EXPECT_TRUE(PlayInMediaPlayer());
+    StopMediaPlayerHost();
+    DestroyWindow(mainWindow);
+}
+
+// Nothing is fetched while the link loads: the control fetches the clip itself once it is
+// handed the address. Links to local files or with other schemes do not load.
+TEST_F(MediaPlayerHostTest, AnAsfLinkHandsItsAddressToTheControl)
+{
+    const std::filesystem::path served = folder_ / "served";
+    std::filesystem::create_directories(served);
+    std::filesystem::copy_file(clip_, served / "clip.asf");
+    LoopbackServer server(std::string(NIMBALO_SOURCE_DIR) + "/tests/net/clip_server.py", {served.string()});
+    ASSERT_GT(server.Port(), 0) << "python3 clip server";
+    StartMediaPlayerHost(nullptr);
+    ASSERT_TRUE(MediaPlayerAvailable());
+
+    LoadResult result;
+    LoadFile(result, WriteLink(server.Url("/ok/clip.asf")));
+    ASSERT_EQ(result.error, IMGERR_OK);
+    const auto* source = dynamic_cast<const WindowsMediaSource*>(result.loaded.image.frameSource);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Address(), server.WideUrl("/ok/clip.asf"));
+    EXPECT_FALSE(std::filesystem::exists(served / "ranges.log")) << "the load fetched the clip";
+
+    EXPECT_TRUE(OpenInMediaPlayer(source->Address()));
+    RECT placed{};
+    GetWindowRect(MediaPlayerHostWindow(), &placed);
+    EXPECT_EQ(placed.right - placed.left, 176);
+    EXPECT_EQ(placed.bottom - placed.top, 144);
+    EXPECT_TRUE(PlayInMediaPlayer());
+    StopMediaPlayer();
+    EXPECT_FALSE(OpenInMediaPlayer(server.WideUrl("/status/404"))) << "an address the control cannot open";
+
+    const std::string refusedLinks[] = {"file://" + served.string() + "/clip.asf", served.string() + "/clip.asf",
+                                        "ftp://127.0.0.1/clip.asf"};
+    for (const std::string& refused : refusedLinks) {
+        LoadResult link;
+        LoadFile(link, WriteLink(refused));
+        EXPECT_NE(link.error, IMGERR_OK) << refused;
+        EXPECT_EQ(link.loaded.image.frameSource, nullptr) << refused;
+    }
+}
 
 TEST_F(MediaPlayerHostTest, OpensAClipAndTakesItsPictureSize)
 {
@@ -84,6 +179,17 @@ TEST_F(MediaPlayerHostTest, WindowsMediaFilesLoadAsAPlaceholderAndBrokenHeadersF
     }
 }
 
+// A server that takes the connection and then never answers: the control gives up on the
+// address instead of holding the program.
+TEST_F(MediaPlayerHostTest, AServerThatNeverAnswersFailsTheOpen)
+{
+    LoopbackServer server(std::string(NIMBALO_SOURCE_DIR) + "/tests/outside/silent_server.py");
+    ASSERT_GT(server.Port(), 0) << "python3 silent server";
+    StartMediaPlayerHost(nullptr);
+    ASSERT_TRUE(MediaPlayerAvailable());
+    EXPECT_FALSE(OpenInMediaPlayer(server.WideUrl("/clip.asf")));
+}
+
 TEST_F(MediaPlayerHostTest, ControlLibraryMissingLeavesTheControlMissing)
 {
     // The class registered to a library the program's folder does not hold.
@@ -102,6 +208,15 @@ TEST_F(MediaPlayerHostTest, ControlLibraryMissingLeavesTheControlMissing)
     LoadFile(result, clip_);
     EXPECT_EQ(result.error, IMGERR_NO_READER);
     EXPECT_FALSE(OpenInMediaPlayer(Utf8ToWide(clip_)));
+    // A link to a clip on a web server is refused the same way, and counts as Windows Media
+    // for the warning.
+    const std::string link = WriteLink("http://127.0.0.1:9/clip.asf");
+    LoadResult linked;
+    LoadFile(linked, link);
+    EXPECT_EQ(linked.error, IMGERR_NO_READER);
+    EXPECT_TRUE(NamesWindowsMedia(Utf8ToWide(link)));
+    EXPECT_TRUE(NamesWindowsMedia(Utf8ToWide(clip_)));
+    EXPECT_FALSE(NamesWindowsMedia(Utf8ToWide(WriteLink("http://127.0.0.1:9/clip.avi"))));
 }
 
 }  // namespace
