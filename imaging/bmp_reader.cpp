@@ -245,8 +245,10 @@ int32_t BmpReader::Load(ImageFile& file, uint32_t)
     const int paletteCount = ReadPalette(file, header, palette);
     if (header.dataOffset != 0) file.Seek(start + header.dataOffset);
     // The pixel cap applies to the image made, which a reduced load makes small; what the file
-    // holds bounds how large a picture it can claim.
-    const int64_t pictureBytes = (int64_t(header.width) * bpp + 31) / 32 * 4 * height;
+    // holds bounds how large a picture it can claim. A size past 64 bits fits in no file.
+    const int64_t rowBytes = (int64_t(header.width) * bpp + 31) / 32 * 4;
+    if (height > INT64_MAX / rowBytes) return IMGERR_CORRUPT;
+    const int64_t pictureBytes = rowBytes * height;
     const int64_t ratio = !rle ? 1 : header.compression == BI_RLE8 ? kBestRle8Ratio : kBestRle4Ratio;
     if (!DataCanFill(file.Size() - file.Tell(), pictureBytes, ratio)) return IMGERR_CORRUPT;
     if (!ReaderCreateImage(*this, header.width, int(height), imageBpp, paletteCount ? palette : nullptr, paletteCount))

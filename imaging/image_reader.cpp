@@ -58,7 +58,7 @@ bool BuildReductionMaps(ImageReader& reader, int width, int height, int bpp)
     const int n = ImageWidth(reader.image);
     const int m = ImageHeight(reader.image);
     reader.scale = float(width) / float(n);
-    reader.step = int32_t(reader.scale * 1024.0f);
+    reader.step = int64_t(double(reader.scale) * 1024.0);
     reader.sourceWidth = width;
     reader.sourceHeight = height;
     const size_t rowBytes = size_t(DibStride(width, bpp));

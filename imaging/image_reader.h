@@ -32,7 +32,7 @@ public:
     BYTE* rowBuffer = nullptr;    // one source row
     int32_t* columnMap = nullptr; // destination column → source column
     int32_t* rowMap = nullptr;    // source row → destination row
-    int32_t step = 0;             // scale in 10-bit fixed point
+    int64_t step = 0;             // scale in 10-bit fixed point (past 32 bits for a huge width)
     float scale = 0.0f;           // source width ÷ destination width
     int32_t sourceWidth = 0;
     int32_t sourceHeight = 0;

@@ -29,6 +29,7 @@ struct DataSource {
     ImageFile* file;
     JOCTET* buffer;
     bool startOfFile;
+    bool pastEnd;  // the file ran out; the buffer holds the end-of-image marker put in its place
 };
 
 struct ErrorExit {
@@ -61,6 +62,7 @@ boolean FillInputBuffer(j_decompress_ptr info)
         source->buffer[0] = 0xFF;
         source->buffer[1] = JPEG_EOI;
         got = 2;
+        source->pastEnd = true;
     }
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = got;
@@ -71,13 +73,16 @@ boolean FillInputBuffer(j_decompress_ptr info)
 void SkipInputData(j_decompress_ptr info, long count)
 {
     if (count <= 0) return;
-    jpeg_source_mgr* source = info->src;
-    while (size_t(count) > source->bytes_in_buffer) {
-        count -= long(source->bytes_in_buffer);
+    auto* source = reinterpret_cast<DataSource*>(info->src);
+    while (size_t(count) > source->pub.bytes_in_buffer) {
+        count -= long(source->pub.bytes_in_buffer);
         FillInputBuffer(info);
+        // A skip past the end of a cut file stops at the marker that ends it, instead of
+        // stepping over one made-up marker after another for up to 64 K bytes.
+        if (source->pastEnd) return;
     }
-    source->next_input_byte += count;
-    source->bytes_in_buffer -= size_t(count);
+    source->pub.next_input_byte += count;
+    source->pub.bytes_in_buffer -= size_t(count);
 }
 
 void TermSource(j_decompress_ptr) {}
@@ -90,6 +95,7 @@ void AttachSource(j_decompress_ptr info, ImageFile& file)
         (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, kInputBufferBytes));
     source->file = &file;
     source->startOfFile = true;
+    source->pastEnd = false;
     source->pub.init_source = InitSource;
     source->pub.fill_input_buffer = FillInputBuffer;
     source->pub.skip_input_data = SkipInputData;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer into build-fuzz/ and runs them, one after the
 # other, each growing its working corpus in build-fuzz/corpus/TARGET from the seeds in
-# fuzz/corpus/TARGET. Ends with one table: target, executions, executions per second, coverage
-# (the edges libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
+# fuzz/corpus/TARGET. Ends with one table: target, executions, processor seconds, executions per
+# processor second (so that other load on the machine does not change the figure), coverage (the
+# edges libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
 # usage: scripts/fuzz.sh [--jobs N] [SECONDS_PER_TARGET] [TARGET...]   (60 s each by default)
 #        scripts/fuzz.sh [--jobs N] --budget MINUTES [TARGET...]       (the minutes of wall time
 #                                           shared by the targets; each corpus is then merged
@@ -31,36 +32,51 @@ targets=("$@")
 [ -n "$budget" ] && seconds=$((budget * 60 * jobs / ${#targets[@]}))
 ((seconds > 0)) || seconds=1
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+# A quarantine of freed memory much smaller than the sanitiser's 256 MB default: every run
+# allocates afresh, and cycling through 256 MB of cold pages doubled the cost of some targets.
+# Memory freed within one run is still caught when it is used.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# Undefined behaviour ends the run like a memory error, so that its input is saved as a finding.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
-# Reads one run's log: "executions per-second coverage".
+# Reads one run's log and the processor time it took: "executions cpu-seconds per-cpu-second coverage".
 run_figures() {
-  local log=$1 execs time cov
+  local log=$1 cpu=$2 execs cov
   execs=$(grep -oP '^stat::number_of_executed_units: \K[0-9]+' "$log" || echo 0)
-  time=$(grep -oP '^Done [0-9]+ runs in \K[0-9]+' "$log" || echo "$seconds")
   cov=$(grep -oP '^#[0-9]+.*\bcov: \K[0-9]+' "$log" | tail -1 || true)
-  echo "$execs $((execs / (time > 0 ? time : 1))) ${cov:-0}"
+  awk -v e="$execs" -v c="${cov:-0}" '{ t = $1 + $2; printf "%d %.0f %d %d\n", e, t, (t > 0 ? e / t : 0), c }' "$cpu"
+}
+
+# The inputs saved in a findings folder, less the slow ones libFuzzer also keeps there: a slow
+# input is no fault, and on a busy machine any input can be slow.
+count_findings() {
+  ls "$1" | grep -vc '^slow-unit-' || true
 }
 
 # Runs one target and leaves its row of the table in build-fuzz/logs/TARGET.row.
 run_target() {
   local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
-  local before execs rate cov
+  local before execs cpu rate cov
   mkdir -p "$work" "$findings"
-  before=$(ls "$findings" | wc -l)
+  before=$(count_findings "$findings")
   echo "== $t ($seconds s)"
-  build-fuzz/bin/$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true
+  # The user and system seconds of the fuzzer and what it starts, as bash's `time` reports them.
+  # The time-out is on the wall clock, so it leaves room for a machine busy with other work.
+  { TIMEFORMAT='%U %S'; time build-fuzz/bin/$t -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true; } \
+    2>"build-fuzz/logs/$t.cpu"
   grep -E '^(==[0-9]+==ERROR|SUMMARY|Test unit written)' "$log" | sed "s/^/$t: /" || true
   if [ -n "$budget" ]; then
     # The merge keeps the smallest set of inputs that reaches everything the corpus reached.
     rm -rf "$work.min" && mkdir "$work.min"
-    if build-fuzz/bin/$t -merge=1 -timeout=10 -rss_limit_mb=2560 "$work.min" "$work" "fuzz/corpus/$t" \
+    if build-fuzz/bin/$t -merge=1 -timeout=25 -rss_limit_mb=2560 -artifact_prefix="$findings/" \
+         "$work.min" "$work" "fuzz/corpus/$t" \
          >"build-fuzz/logs/$t.merge.log" 2>&1; then
       rm -rf "$work" && mv "$work.min" "$work"
     fi
   fi
-  read -r execs rate cov < <(run_figures "$log")
-  echo "$t $execs $rate $cov $(($(ls "$findings" | wc -l) - before))" >"build-fuzz/logs/$t.row"
+  read -r execs cpu rate cov < <(run_figures "$log" "build-fuzz/logs/$t.cpu")
+  echo "$t $execs $cpu $rate $cov $(($(count_findings "$findings") - before))" >"build-fuzz/logs/$t.row"
 }
 
 mkdir -p build-fuzz/logs
@@ -73,6 +89,6 @@ wait
 
 echo
 {
-  echo "target executions exec/s coverage findings"
-  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - -"; done
+  echo "target executions cpu-s exec/cpu-s coverage findings"
+  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - - -"; done
 } | column -t

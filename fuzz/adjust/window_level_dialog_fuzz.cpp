@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,12 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t maximum = FlattenPeaks(bins);
     const uint16_t height = 126 + Take<uint8_t>(data, size) % 100;
 
+    // Every choice gets its levels and palette, but only the one the input picks is drawn: the
+    // drawing, its text above all, is most of a run's cost, and every choice reaches the same
+    // drawing code.
     static BackBuffer canvas;
     canvas.Create(240, 320);
+    const size_t drawn = Take<uint8_t>(data, size) % std::size(choices);
     RGBQUAD palette[256];
-    for (const WindowLevelChoice& choice : choices) {
+    for (size_t i = 0; i < std::size(choices); ++i) {
+        const WindowLevelChoice& choice = choices[i];
         const std::array<BYTE, 256> levels = PreviewLevels(state, choice);
         BuildFalseColourPalette(palette, choice.palette);
+        if (i != drawn) continue;
         HistogramChart chart;
         chart.area = RECT{0, 126, 232, height};
         chart.bins = &bins;

@@ -13,9 +13,10 @@
 
 namespace {
 
-// Frames decoded per input: enough for the bit reservoir to reach back into earlier frames, few
-// enough that an input of thousands of tiny frames costs no more than a short one.
-constexpr int kFramesPerInput = 4;
+// Frames decoded per input: two, so that the second frame's bit reservoir reaches back into the
+// first (a reservoir spanning more frames takes the same code), and no more, because decoding
+// a frame (the synthesis filters above all) is nearly all of a run's cost.
+constexpr int kFramesPerInput = 2;
 
 struct Source {
     const uint8_t* data;
@@ -41,8 +42,12 @@ void CheckSamples(const float* pcm, int count)
 
 void ThroughTheStream(const uint8_t* data, size_t size)
 {
-    Source source{data, size};
-    MpegAudioStream stream(Read, &source);
+    // One stream for the whole run, restarted for every input as after a seek: a new one would
+    // allocate and clear its 64 KB buffer each time.
+    static Source source{nullptr, 0};
+    static MpegAudioStream stream(Read, &source);
+    source = Source{data, size};
+    stream.Restart();
     static float pcm[kMpegMaxFrameSamples];
     int frames = 0;
     for (size_t calls = 0; calls <= size + 16; ++calls) {

@@ -43,6 +43,21 @@ void TouchEdges(const DibImage& image)
     (void)edge;
 }
 
+// The input as a file whose reads end after its first `readable` bytes.
+class CutFile final : public ImageFile {
+public:
+    CutFile(const uint8_t* data, size_t size, size_t readable)
+        : bytes_({data, size < readable ? size : readable}), size_(int64_t(size)) {}
+    size_t Read(void* buffer, size_t bytes) override { return bytes_.Read(buffer, bytes); }
+    bool Seek(int64_t position) override { return bytes_.Seek(position); }
+    int64_t Tell() const override { return bytes_.Tell(); }
+    int64_t Size() const override { return size_; }
+
+private:
+    MemoryImageFile bytes_;
+    int64_t size_;
+};
+
 void Dither(const DibImage& image)
 {
     CodecRegistry registry;
@@ -53,20 +68,20 @@ void Dither(const DibImage& image)
 
 }  // namespace
 
-void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size)
+void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size, size_t readable)
 {
     static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, nullptr), true);
     (void)hooked;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
     const uint32_t flags = kFlags[size % 4];
-    MemoryImageFile file({data, size});
+    CutFile file(data, size, readable);
     DibImage image;
     CopyWide(image.path, MAX_PATH, fileName);
     if (BuiltinCodecEntry()->RLoadImage(&file, &image, kHostKey, flags) != IMGERR_OK) return;
     TouchEdges(image);
     if (int64_t(ImageWidth(image)) * ImageHeight(image) <= kDitheredPixels) Dither(image);
     for (int page = 1; image.frameLoader && page < image.frameCount && page <= kFurtherPages; ++page) {
-        MemoryImageFile again({data, size});
+        CutFile again(data, size, readable);
         if (image.frameLoader(again, image, page) == IMGERR_OK) TouchEdges(image);
     }
     ReleaseImage(image);

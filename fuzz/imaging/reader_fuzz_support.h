@@ -7,5 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// `fileName`'s extension chooses the reader.
-void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size);
+// `fileName`'s extension chooses the reader. The file keeps `size` as its size, but its reads
+// end after `readable` bytes, as those of a file cut short after it was measured.
+void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size, size_t readable = SIZE_MAX);

@@ -41,16 +41,18 @@ constexpr int kAbortPollMilliseconds = 20;
 #endif
 #endif
 
+#ifdef NIMBALO_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 // GDCM allocates an element's declared length before it reads the value, so a file claiming a
 // value of gigabytes would cost that much memory (and the seconds to clear it). The child may
 // grow only by a budget that any real file of its size stays within: its copies of the file
 // and the decompressed frames, which even JPEG 2000 keeps within a small multiple of the file.
+// The limit is relative to what the process already has, so the terabytes of address space the
+// address checker reserves at start-up count for nothing.
 void LimitChildMemory(size_t fileBytes)
 {
-#ifdef NIMBALO_ADDRESS_SANITIZER
-    // The address checker reserves terabytes of address space; a limit would stop it instead.
-    (void)fileBytes;
-#else
     constexpr uint64_t kBaseBudgetBytes = uint64_t(96) << 20;
     constexpr uint64_t kBudgetPerFileByte = 48;
     long pages = 0;
@@ -63,6 +65,14 @@ void LimitChildMemory(size_t fileBytes)
     const uint64_t budget = kBaseBudgetBytes + kBudgetPerFileByte * uint64_t(fileBytes);
     const rlimit limit{rlim_t(current + budget), rlim_t(current + budget)};
     setrlimit(RLIMIT_AS, &limit);
+}
+
+// Under the address checker, running out of the budget ends the child through the checker's
+// report, which would run the death callback a fuzzer or test harness set for the parent.
+void QuietSanitizerDeath()
+{
+#ifdef NIMBALO_ADDRESS_SANITIZER
+    __sanitizer_set_death_callback(nullptr);
 #endif
 }
 
@@ -85,6 +95,7 @@ bool WriteAll(int fd, const void* data, size_t size)
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(signal, SIG_DFL);
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    QuietSanitizerDeath();
     LimitChildMemory(size);
     DecodedDicom decoded;
     Summary summary{};

@@ -27,6 +27,13 @@ constexpr size_t kSignatureBytes = 8;
 // one a picture needs, and libpng would otherwise allocate whatever a damaged length says.
 constexpr png_alloc_size_t kLargestSideChunk = png_alloc_size_t(8) << 20;
 
+// The side chunks the picture does not need (all but the palette's transparency) are skipped
+// unread. libpng's chunk limit does not cover text and some others: for a text chunk claiming
+// 2 GB it would allocate and clear 2 GB before finding the file too short.
+constexpr png_byte kUnusedSideChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kUnusedSideChunkCount = int(sizeof kUnusedSideChunks / 5);
+
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -137,6 +144,7 @@ int32_t PngReader::Decode(PngSession& session, ImageFile& file)
     if (setjmp(png_jmpbuf(png))) return IMGERR_CORRUPT;
     png_set_read_fn(png, &file, ReadFromFile);
     png_set_chunk_malloc_max(png, kLargestSideChunk);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedSideChunks, kUnusedSideChunkCount);
     png_set_sig_bytes(png, int(kSignatureBytes));
     png_read_info(png, info);
     const int width = int(png_get_image_width(png, info));
