@@ -102,6 +102,8 @@ struct FrameSource {
     virtual bool Streaming() const { return false; }
     virtual int32_t DownloadPercent() const { return kNoDownloadProgress; }
     virtual bool NextFrameArrived() const { return true; }
+    // False while some of the clip is still to come from its web server.
+    virtual bool DownloadComplete() const { return true; }
     // The string id of the message that says why the clip cannot be played on; 0 for none.
     virtual UINT FailureMessage() const { return 0; }
 

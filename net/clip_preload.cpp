@@ -1,5 +1,6 @@
 #include "net/clip_preload.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -26,6 +27,14 @@ std::weak_ptr<ClipPreload>& Current()
     return current;
 }
 
+// The length of the stretch of neighbouring blocks that starts at blocks[at].
+size_t StretchLength(const std::vector<int64_t>& blocks, size_t at)
+{
+    size_t length = 1;
+    while (at + length < blocks.size() && blocks[at + length] == blocks[at] + int64_t(length)) ++length;
+    return length;
+}
+
 uint32_t RunJob(void* argument)
 {
     // The worker owns its reference to the job, so an abandoned worker keeps what it uses.
@@ -35,14 +44,25 @@ uint32_t RunJob(void* argument)
     for (const PreloadGroup& group : job->groups) total += group.blocks.size();
     int32_t frames = 0;
     for (const PreloadGroup& group : job->groups) {
-        for (int64_t block : group.blocks) {
-            if (WorkerThread::StopRequested() || !job->running.load() || !job->file->FetchBlock(block)) {
-                job->percent.store(ClipPreload::kProgressHidden);
-                job->running.store(false);
-                return 1;
+        // A group's frames count only once all of it is in, so its blocks may come in file
+        // order, neighbours together.
+        std::vector<int64_t> blocks = group.blocks;
+        std::sort(blocks.begin(), blocks.end());
+        for (size_t at = 0; at < blocks.size();) {
+            const size_t stretch = StretchLength(blocks, at);
+            const int64_t last = blocks[at] + int64_t(stretch) - 1;
+            // Run by run, so that a stop is seen between two requests.
+            for (int64_t next = blocks[at]; next <= last;) {
+                const int64_t first = next;
+                if (WorkerThread::StopRequested() || !job->running.load() || !job->file->FetchRun(first, last, next)) {
+                    job->percent.store(ClipPreload::kProgressHidden);
+                    job->running.store(false);
+                    return 1;
+                }
+                done += size_t(next - first);
+                job->percent.store(int32_t(done * 100 / total));
             }
-            ++done;
-            job->percent.store(int32_t(done * 100 / total));
+            at += stretch;
         }
         frames += int32_t(group.frames);
         job->downloaded.store(frames);

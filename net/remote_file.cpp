@@ -3,6 +3,7 @@
 #include "platform/system/wide_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,9 @@ constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_UI | INTERNET_FLAG_KEEP_CONNECT
 constexpr DWORD kStatusPartial = 206;
 constexpr DWORD kStatusOk = 200;
 constexpr DWORD kHeaderChars = 256;
+// How long one run may hold the connection, and the fewest blocks it asks for on a slow link.
+constexpr int64_t kRunMicroseconds = 150000;
+constexpr int64_t kFewestRunBlocks = 4;
 
 // A response header by name, or empty.
 std::string HeaderValue(HINTERNET request, const char16_t* name)
@@ -38,12 +42,10 @@ std::shared_ptr<RemoteFile> RemoteFile::Open(const std::string& address, Failure
         failure = Failure::Unreachable;
         return nullptr;
     }
-    std::vector<uint8_t> first;
-    if (!file->Connect(address, timeouts) || !file->Request(0, kBlockBytes - 1, first)) {
+    if (!file->Connect(address, timeouts) || !file->Request(0, 0)) {
         failure = file->LastFailure();
         return nullptr;
     }
-    file->Store(0, first);
     failure = Failure::None;
     return file;
 }
@@ -68,8 +70,8 @@ bool RemoteFile::Connect(const std::string& address, RemoteTimeouts timeouts)
     if (parts.lpszExtraInfo) path_.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     internet_ = InternetOpenW(kAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (!internet_) return Fail(Failure::Unreachable);
-    InternetSetOptionW(internet_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
-    InternetSetOptionW(internet_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
+    if (timeouts.connectMs) InternetSetOptionW(internet_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
+    if (timeouts.receiveMs) InternetSetOptionW(internet_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
     connection_ = InternetConnectW(internet_, host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     return connection_ || Fail(Failure::Unreachable);
 }
@@ -88,7 +90,7 @@ bool RemoteFile::HasBlock(int64_t block) const
     return block >= 0 && block < int64_t(map_.size()) && map_[size_t(block)];
 }
 
-bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last, int64_t& length)
+bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last)
 {
     DWORD status = 0, size = sizeof status;
     if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
@@ -117,55 +119,76 @@ bool RemoteFile::CheckAnswer(HINTERNET request, int64_t first, int64_t last, int
     if (size_ == 0) {
         size_ = total;
         validator_ = validator;
-    } else if (total != size_ || validator != validator_) {
-        return Fail(Failure::Changed);
+        return Allocate();
     }
-    length = std::min(last, size_ - 1) - first + 1;
+    return (total == size_ && validator == validator_) || Fail(Failure::Changed);
+}
+
+bool RemoteFile::Allocate()
+{
+    std::lock_guard<std::mutex> lock(mapLock_);
+    if (!buffer_.Allocate(size_t(size_))) return Fail(Failure::Unreachable);
+    map_.assign(size_t(BlockCount()), false);
     return true;
 }
 
-bool RemoteFile::Request(int64_t first, int64_t last, std::vector<uint8_t>& answer)
+bool RemoteFile::Request(int64_t firstBlock, int64_t lastBlock)
 {
+    const int64_t first = firstBlock * kBlockBytes, last = (lastBlock + 1) * kBlockBytes - 1;
     LPCWSTR accept[] = {u"*/*", nullptr};
     RequestHandle request(HttpOpenRequestW(connection_, u"GET", path_.c_str(), nullptr, nullptr, accept, kRequestFlags, 0));
     if (!request) return Fail(Failure::Unreachable);
-    const std::u16string range = Utf8ToWide("Range: bytes=" + std::to_string(first) + "-" + std::to_string(last) + "\r\n");
+    const std::u16string range = Utf8ToWide("Range: bytes=" + std::to_string(first) + "-" + std::to_string(std::min(last, size_ ? size_ - 1 : last)) + "\r\n");
     if (!HttpSendRequestW(request.get(), range.c_str(), DWORD(-1), nullptr, 0)) return Fail(Failure::Unreachable);
-    int64_t length = 0;
-    if (!CheckAnswer(request.get(), first, last, length)) return false;
-    answer.resize(size_t(length));
-    for (int64_t got = 0; got < length;) {
+    if (!CheckAnswer(request.get(), first, last)) return false;
+    // Only this thread writes blocks outside the map, and nobody reads them, so the body goes
+    // straight into the buffer; a block joins the map once its last byte is in.
+    const int64_t end = std::min(last + 1, size_);
+    int64_t block = firstBlock;
+    for (int64_t at = first; at < end;) {
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), answer.data() + got, DWORD(length - got), &read))
-            return Fail(Failure::Unreachable);
+        const bool received = InternetReadFile(request.get(), buffer_.Data() + at, DWORD(end - at), &read);
+        at += read;
+        for (; block <= lastBlock && std::min((block + 1) * kBlockBytes, end) <= at; ++block) Mark(block);
+        if (!received) return Fail(Failure::Unreachable);
         if (read == 0) return Fail(Failure::BadAnswer);  // the body ended short
-        got += read;
     }
     return true;
 }
 
-void RemoteFile::Store(int64_t block, const std::vector<uint8_t>& bytes)
+void RemoteFile::Mark(int64_t block)
 {
     std::lock_guard<std::mutex> lock(mapLock_);
-    if (buffer_.empty()) {
-        buffer_.resize(size_t(size_));
-        map_.assign(size_t(BlockCount()), false);
-    }
-    std::memcpy(buffer_.data() + block * kBlockBytes, bytes.data(), bytes.size());
     map_[size_t(block)] = true;
 }
 
-bool RemoteFile::FetchBlock(int64_t block)
+bool RemoteFile::FetchRun(int64_t first, int64_t last, int64_t& next)
 {
-    if (block < 0 || block >= BlockCount()) return false;
-    if (HasBlock(block)) return true;
+    next = last + 1;
+    // Blocks already here are read without waiting for the connection.
+    while (first <= last && HasBlock(first)) ++first;
+    if (first > last) return true;
     if (LastFailure() == Failure::Changed) return false;
     std::lock_guard<std::mutex> lock(connectionLock_);
-    if (HasBlock(block)) return true;  // the other thread brought it meanwhile
-    std::vector<uint8_t> bytes;
-    const int64_t first = block * kBlockBytes;
-    if (!Request(first, std::min(first + kBlockBytes, size_) - 1, bytes)) return false;
-    Store(block, bytes);
+    while (first <= last && HasBlock(first)) ++first;  // the other thread may have brought them meanwhile
+    if (first > last) return true;
+    int64_t end = first;
+    while (end < last && end - first + 1 < runBlocks_ && !HasBlock(end + 1)) ++end;
+    next = end + 1;
+    const auto start = std::chrono::steady_clock::now();
+    if (!Request(first, end)) return false;
+    // The next run takes about as long as the one the connection allows, at this run's speed.
+    const int64_t took = std::max<int64_t>(
+        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    runBlocks_ = std::clamp<int64_t>((end - first + 1) * kRunMicroseconds / took, kFewestRunBlocks, BlockCount());
+    return true;
+}
+
+bool RemoteFile::FetchBlocks(int64_t first, int64_t last)
+{
+    if (first < 0 || last >= BlockCount() || first > last) return false;
+    while (first <= last)
+        if (!FetchRun(first, last, first)) return false;
     return true;
 }
 
@@ -173,9 +196,8 @@ bool RemoteFile::Read(int64_t offset, void* destination, size_t length)
 {
     if (offset < 0 || offset > size_ || int64_t(length) > size_ - offset) return false;
     if (length == 0) return true;
-    for (int64_t b = offset / kBlockBytes; b <= (offset + int64_t(length) - 1) / kBlockBytes; ++b)
-        if (!FetchBlock(b)) return false;
+    if (!FetchBlocks(offset / kBlockBytes, (offset + int64_t(length) - 1) / kBlockBytes)) return false;
     // Blocks in the map never change again, so their bytes are read without the lock.
-    std::memcpy(destination, buffer_.data() + offset, length);
+    std::memcpy(destination, buffer_.Data() + offset, length);
     return true;
 }

@@ -190,6 +190,11 @@ bool ClipFrameSource::NextFrameArrived() const
     return !preload_ || !preload_->Running() || int64_t(next_) < preload_->DownloadedFrames();
 }
 
+bool ClipFrameSource::DownloadComplete() const
+{
+    return !preload_ || preload_->ProgressPercent() == ClipPreload::kProgressFinished;
+}
+
 UINT ClipFrameSource::FailureMessage() const
 {
     if (!remote_) return 0;

@@ -41,6 +41,7 @@ public:
     bool Streaming() const override { return remote_ != nullptr; }
     int32_t DownloadPercent() const override;
     bool NextFrameArrived() const override;
+    bool DownloadComplete() const override;
     UINT FailureMessage() const override;
 
     // Makes the clip one read from a web server through `remote`, whose blocks `preload`

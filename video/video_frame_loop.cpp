@@ -10,6 +10,7 @@
 #include "imaging/dib_image.h"
 #include "imaging/frame_source.h"
 #include "imaging/image_file.h"
+#include "platform/display/script_runner.h"
 #include "platform/gapi/gapi.h"
 #include "platform/system/kernel_object.h"
 #include "platform/window/window.h"
@@ -83,6 +84,8 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
     uint32_t restart = SHOWF_RESTART;
     int failures = 0;
     UINT failed = 0;
+    // A script's `idle` waits while the clip still depends on its web server.
+    std::optional<ScriptBusyMark> downloadWait;
     while (view_.PlayState() == 1 && StillCurrent(entry, source)) {
         if (pendingSeek_ >= 0) {
             source.SeekClip(pendingSeek_);
@@ -91,6 +94,8 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
         // While the frame due next is still on its way, the one on screen is drawn again. The
         // first frame is always shown: the still was made from it, so its bytes are here.
         const bool waiting = restart == 0 && !source.NextFrameArrived();
+        if (source.DownloadComplete()) downloadWait.reset();
+        else if (!downloadWait) downloadWait.emplace();
         FrameRequest request = screen.Request(frameIndex_, waiting ? SHOWF_WAITING : restart);
         if (progress && progress->Show(source.DownloadPercent())) {
             request.overlay = progress->Pixels();
@@ -101,10 +106,11 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
             if (!Pump(kDownloadPollMs)) break;
             continue;
         }
-        // A frame that cannot be read or decoded starts the clip again; one that never can ends it.
+        // A frame that cannot be read or decoded starts the clip again; one that never can ends
+        // it, as does a web server that failed: starting again would only wait on it anew.
         restart = shown < 0 ? SHOWF_RESTART : 0;
         failures = shown < 0 ? failures + 1 : 0;
-        if (failures >= kFailuresToGiveUp) {
+        if (failures >= kFailuresToGiveUp || (shown < 0 && source.FailureMessage())) {
             failed = source.FailureMessage();
             break;
         }
@@ -114,6 +120,7 @@ void VideoPlayer::PlayFrames(ImageEntry& entry, FrameSource& source, const std::
         }
         if (!Pump(DWORD(source.MillisecondsUntilDue()))) break;
     }
+    downloadWait.reset();
     FinishPlayback(entry, source);
     if (failed) ErrorBox(view_.GetHandle(), instance_, MB_ICONHAND, 0, failed);
 }

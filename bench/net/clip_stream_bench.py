@@ -44,13 +44,15 @@ def main():
     port = int(server.stdout.readline())
     base = "http://127.0.0.1:%d" % port
     try:
-        ours = statistics.median(run(base + "/ok/big.avi", "preload") for _ in range(3))
-        curls = []
-        for _ in range(3):
-            start = time.monotonic()
-            subprocess.run(["curl", "-s", "-o", os.devnull, base + "/ok/big.avi"], check=True)
-            curls.append(os.path.getsize(big) / (time.monotonic() - start))
-        theirs = statistics.median(curls)
+        # Taken in turns, so both see the same load on the machine; curl's own transfer time,
+        # without its start-up.
+        ours, curls = [], []
+        for _ in range(7):
+            ours.append(run(base + "/ok/big.avi", "preload"))
+            took = subprocess.run(["curl", "-s", "-o", os.devnull, "-w", "%{time_total}", base + "/ok/big.avi"],
+                                  stdout=subprocess.PIPE, text=True, check=True).stdout
+            curls.append(os.path.getsize(big) / float(took))
+        ours, theirs = statistics.median(ours), statistics.median(curls)
         print("preload %.1f MB/s, curl %.1f MB/s, ratio %.2f (%d bytes)" % (ours / 1e6, theirs / 1e6, ours / theirs,
                                                                           os.path.getsize(big)))
         for name in ("clip.avi", "clip.mov"):

@@ -9,6 +9,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/window.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,15 @@ ScriptState& State()
     return state;
 }
 
+std::atomic<int>& BusyMarks()
+{
+    static std::atomic<int> marks{0};
+    return marks;
+}
+
 bool LoaderBusy()
 {
+    if (BusyMarks().load() > 0) return true;
     ScriptState& s = State();
     std::lock_guard<std::mutex> lock(s.busyLock);
     return s.busy && s.busy();
@@ -163,6 +171,9 @@ void SetBusyProbe(std::function<bool()> isBusy)
     std::lock_guard<std::mutex> lock(s.busyLock);
     s.busy = std::move(isBusy);
 }
+
+ScriptBusyMark::ScriptBusyMark() { BusyMarks().fetch_add(1); }
+ScriptBusyMark::~ScriptBusyMark() { BusyMarks().fetch_sub(1); }
 
 bool RunScriptStep(int* timeoutMs)
 {

@@ -12,7 +12,8 @@
 //                      due on the way in its turn, each once the program is idle again. A script
 //                      that advances runs every window timer on this clock alone, from its
 //                      start: timers then never fire by themselves, so timed behaviour is exact
-//   idle               until the queues are empty and no loader reports itself busy
+//   idle               until the queues are empty and no loader reports itself busy (nor a
+//                      clip waits for its download)
 //   shot FILE.png      save the screen
 //   texts FILE         save what every window on the screen says (see window_texts.h)
 //   command ID         the menu command ID (a number), posted as WM_COMMAND to the main window
@@ -54,3 +55,13 @@ bool StartScript(const std::string& path, std::string& error);
 
 // The program says here when background work (a loader) is busy, so `idle` waits for it.
 void SetBusyProbe(std::function<bool()> isBusy);
+
+// While one lives, `idle` waits too: the program holds one while it waits on work elsewhere,
+// such as a clip waiting for the bytes of its next frame.
+class ScriptBusyMark {
+public:
+    ScriptBusyMark();
+    ~ScriptBusyMark();
+    ScriptBusyMark(const ScriptBusyMark&) = delete;
+    ScriptBusyMark& operator=(const ScriptBusyMark&) = delete;
+};

@@ -6,8 +6,8 @@
 
 namespace {
 
-// A consumer that reads slowly pauses the transfer instead of letting the body pile up.
-constexpr size_t kMaximumBuffered = 1u << 20;
+// Large reads from the socket: fewer calls for a long body on a fast link.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 constexpr long kMaximumRedirects = 5;
 constexpr int kPollMilliseconds = 20;
 
@@ -94,6 +94,7 @@ long HttpTransfer::Start()
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaximumRedirects);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // direct access, whatever the environment says
         curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings_.agent.c_str());
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
@@ -126,23 +127,51 @@ long HttpTransfer::Start()
 
 long HttpTransfer::Read(uint8_t* out, size_t size, long* error)
 {
-    *error = Pump([&] { return body_.size() >= size; });
+    {
+        std::lock_guard lock(pool_->lock);
+        const size_t buffered = TakeBuffered(out, size);
+        // The rest goes straight from the connection into the caller's memory.
+        target_ = out + buffered;
+        targetRoom_ = size - buffered;
+        Resume();
+    }
+    *error = Pump([this] { return targetRoom_ == 0; });
     std::lock_guard lock(pool_->lock);
-    if (body_.empty() && *error)
+    const size_t count = size - targetRoom_;
+    target_ = nullptr;
+    targetRoom_ = 0;
+    if (count == 0 && *error)
         return -1;
-    if (body_.empty() && finished_ && result_ != CURLE_OK) {
+    if (count == 0 && finished_ && result_ != CURLE_OK) {
         *error = LastErrorForCurl(result_);
         return -1;
     }
-    size_t count = std::min(size, body_.size());
-    std::copy_n(body_.begin(), count, out);
-    body_.erase(body_.begin(), body_.begin() + long(count));
-    if (paused_ && body_.size() < kMaximumBuffered / 2) {
-        paused_ = false;
-        curl_easy_pause(easy_, CURLPAUSE_CONT);
-    }
     *error = 0;
     return long(count);
+}
+
+void HttpTransfer::Resume()
+{
+    if (!paused_ || targetRoom_ == 0) return;
+    paused_ = false;
+    lastProgress_ = std::chrono::steady_clock::now();  // the wait for the server starts now
+    curl_easy_pause(easy_, CURLPAUSE_CONT);            // may hand over the held-back bytes at once
+}
+
+size_t HttpTransfer::TakeBuffered(uint8_t* out, size_t size)
+{
+    const size_t count = std::min(size, Buffered());
+    std::copy_n(body_.begin() + long(bodyRead_), count, out);
+    bodyRead_ += count;
+    // The buffer keeps its capacity: a body streamed through it costs no allocation per piece.
+    if (bodyRead_ == body_.size()) {
+        body_.clear();
+        bodyRead_ = 0;
+    } else if (bodyRead_ >= body_.size() / 2) {
+        body_.erase(body_.begin(), body_.begin() + long(bodyRead_));
+        bodyRead_ = 0;
+    }
+    return count;
 }
 
 template <typename Ready>
@@ -215,14 +244,21 @@ void HttpTransfer::HeaderLine(std::string line)
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self)
 {
     auto* transfer = static_cast<HttpTransfer*>(self);
-    if (transfer->body_.size() >= kMaximumBuffered) {
+    transfer->headersDone_ = true;
+    // While no read waits, the body stays with the server (the transfer is paused and resumed
+    // by the next read), so it never piles up in memory.
+    if (transfer->targetRoom_ == 0) {
         transfer->paused_ = true;
         return CURL_WRITEFUNC_PAUSE;
     }
     transfer->lastProgress_ = std::chrono::steady_clock::now();
-    transfer->headersDone_ = true;
-    transfer->body_.insert(transfer->body_.end(), data, data + size * count);
-    return size * count;
+    const size_t length = size * count;
+    const size_t direct = std::min(length, transfer->targetRoom_);
+    std::copy_n(data, direct, transfer->target_);
+    transfer->target_ += direct;
+    transfer->targetRoom_ -= direct;
+    transfer->body_.insert(transfer->body_.end(), data + direct, data + length);  // the piece beyond the read
+    return length;
 }
 
 bool HttpTransfer::Header(const std::string& name, std::string* value) const

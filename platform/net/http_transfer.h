@@ -1,12 +1,13 @@
 // One HTTP request carried out by libcurl, driven from the caller's thread: the response's
-// headers and body arrive while the caller waits for them, never in the background.
+// headers and body arrive while the caller waits for them, never in the background. Body bytes
+// go straight into the waiting reader's memory; only the rest of a piece that overflows it is
+// buffered, and while no read waits the transfer is paused.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +57,11 @@ private:
     template <typename Ready>
     long Pump(Ready ready);
     void Detach();
+    size_t Buffered() const { return body_.size() - bodyRead_; }
+    // Moves up to `size` buffered body bytes out; the count.
+    size_t TakeBuffered(uint8_t* out, size_t size);
+    // Lets a paused transfer go on when a read waits for more than the buffer holds.
+    void Resume();
 
     std::shared_ptr<CurlPool> pool_;
     TransferSettings settings_;
@@ -70,7 +76,10 @@ private:
     std::string statusText_;
     bool headersDone_ = false;
     std::vector<std::pair<std::string, std::string>> responseHeaders_;
-    std::deque<uint8_t> body_;
+    std::vector<uint8_t> body_;  // received; the part before bodyRead_ is consumed
+    size_t bodyRead_ = 0;
+    uint8_t* target_ = nullptr;  // where a waiting Read wants the next body bytes
+    size_t targetRoom_ = 0;
     std::chrono::steady_clock::time_point lastProgress_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/net/http_transfer.h"
 #include "platform/system/wide_text.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -118,12 +119,23 @@ BOOL AnswerText(const std::string& text, void* buffer, DWORD* length)
     return TRUE;
 }
 
+// Tests shorten every wait of the sessions opened afterwards through NIMBALO_NET_TIMEOUT_MS,
+// so that a server that stalls fails in a moment instead of after the real time-outs.
+void ApplyTimeoutOverride(InternetObject& session)
+{
+    const char* value = std::getenv("NIMBALO_NET_TIMEOUT_MS");
+    const unsigned long ms = value ? std::strtoul(value, nullptr, 10) : 0;
+    if (ms > 0 && ms <= kDefaultReceiveTimeoutMs)
+        session.connectTimeoutMs = session.receiveTimeoutMs = DWORD(ms);
+}
+
 }  // namespace
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD, LPCWSTR, LPCWSTR, DWORD)
 {
     auto session = std::make_shared<Session>();
     session->agent = Narrow(agent);
+    ApplyTimeoutOverride(*session);
     session->pool = std::make_shared<CurlPool>();
     if (!session->pool->multi) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -21,7 +21,8 @@ namespace {
 constexpr int kClipWidth = 176;
 constexpr int kClipHeight = 144;
 constexpr int kClipLeft = (240 - kClipWidth) / 2;
-constexpr int kClipTop = 26 + (268 - kClipHeight) / 2;
+constexpr int kTaskBarHeight = 26;
+constexpr int kClipTop = kTaskBarHeight + (268 - kClipHeight) / 2;
 constexpr int kClipFrames = 30;  // 2 s at 15 frames a second
 
 constexpr int kPlay = 30090, kStop = 30091, kFirst = 30092, kPrevious = 30093, kNext = 30094, kLast = 30095;
@@ -244,6 +245,14 @@ protected:
         const fs::path start = MakeClip("start.avi", "-c:v msvideo1");
         return RunScript(start, steps, "", errors);
     }
+    // The same with every network wait cut to a few seconds, so a stalled server fails soon.
+    int RunStepsWithShortTimeOuts(const std::string& steps, std::string* errors)
+    {
+        setenv("NIMBALO_NET_TIMEOUT_MS", "2000", 1);
+        const int code = RunSteps(steps, errors);
+        unsetenv("NIMBALO_NET_TIMEOUT_MS");
+        return code;
+    }
 
     static constexpr int kOpenUrl = 17302;
     std::unique_ptr<LoopbackServer> server_;
@@ -287,12 +296,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StreamedClipEndToEnd,
                                            StreamedKind{"QuickTime", "clip.mov", "-c:v qtrle"}),
                          [](const ::testing::TestParamInfo<StreamedKind>& info) { return std::string(info.param.name); });
 
+// Servers that go wrong: each ends in a message, the program stays usable, and no frame of a
+// wrong range is shown: a good clip opened afterwards plays.
+TEST_F(StreamEndToEnd, FaultyServersEndInAMessageAndTheProgramGoesOn)
+{
+    const fs::path clip = MakeClip("clip.avi", "-c:v cinepak");
+    const std::vector<Picture> frames = Reference(clip);
+    std::string steps;
+    for (const char* path : {"/status/404", "/status/500", "/loop", "/huge", "/ignore/clip.avi", "/wrongrange/clip.avi",
+                             "/halfclose/clip.avi", "/changing/clip.avi", "/stall/clip.avi"}) {
+        steps += OpenAddress(path) + ShotStep(std::string("fault") + std::to_string(steps.size()) + ".png");
+        steps += "key Return\nidle\nkey Escape\nidle\n";  // the message, then the dialog if it stayed
+    }
+    steps += OpenAddress("/ok/clip.avi") + ShotStep("good.png");
+    std::string errors;
+    ASSERT_EQ(RunStepsWithShortTimeOuts(steps, &errors), 0) << errors;
+    EXPECT_GT(Agreement(ReadPng(Shot("good.png")), frames[0]), 0.97);
+}
+
 // While the download is behind, the clip waits on its frame and shows the progress box over
 // its top-left corner: a dark frame around a bar.
 TEST_F(StreamEndToEnd, AClipStillDownloadingShowsItsProgress)
 {
     MakeClip("clip.avi", "-c:v cinepak");
-    std::string steps = OpenAddress("/slow/150/clip.avi");
+    std::string steps = OpenAddress("/slow/600/clip.avi");
     steps += "command " + std::to_string(kPlay) + "\nwait 400\n" + ShotStep("loading.png") + Command(kStop);
     std::string errors;
     ASSERT_EQ(RunSteps(steps, &errors), 0) << errors;
@@ -306,21 +333,22 @@ TEST_F(StreamEndToEnd, AClipStillDownloadingShowsItsProgress)
     EXPECT_GT(framed, 0) << "no progress box over the clip";
 }
 
-// Servers that go wrong: each ends in a message, the program stays usable, and no frame of a
-// wrong range is shown: a good clip opened afterwards plays.
-TEST_F(StreamEndToEnd, FaultyServersEndInAMessageAndTheProgramGoesOn)
+// A server that stalls once the clip plays: the clip ends with its message within the
+// time-outs (the script's idle waits while the clip depends on the server), and a good clip
+// opened afterwards plays.
+TEST_F(StreamEndToEnd, AServerStallingWhileTheClipPlaysEndsItWithAMessage)
 {
-    const fs::path clip = MakeClip("clip.avi", "-c:v cinepak");
+    // Every block after the first, which holds the movie's index and first frames, stalls.
+    const fs::path clip = MakeClip("clip.mov", "-c:v cinepak -movflags +faststart");
     const std::vector<Picture> frames = Reference(clip);
-    std::string steps;
-    for (const char* path : {"/status/404", "/status/500", "/loop", "/huge", "/ignore/clip.avi", "/wrongrange/clip.avi",
-                             "/halfclose/clip.avi", "/changing/clip.avi"}) {
-        steps += OpenAddress(path) + ShotStep(std::string("fault") + std::to_string(steps.size()) + ".png");
-        steps += "key Return\nidle\nkey Escape\nidle\n";  // the message, then the dialog if it stayed
-    }
-    steps += OpenAddress("/ok/clip.avi") + ShotStep("good.png");
+    std::string steps = OpenAddress("/stall/clip.mov") + ShotStep("opened.png");
+    steps += Command(kPlay) + ShotStep("message.png") + "key Return\nidle\n";
+    steps += OpenAddress("/ok/clip.mov") + ShotStep("good.png");
     std::string errors;
-    ASSERT_EQ(RunSteps(steps, &errors), 0) << errors;
+    ASSERT_EQ(RunStepsWithShortTimeOuts(steps, &errors), 0) << errors;
+    const Picture opened = ReadPng(Shot("opened.png"));
+    EXPECT_GT(Agreement(opened, frames[0]), 0.97);
+    EXPECT_GT(Differences(opened, ReadPng(Shot("message.png")), 0, 26, 240, 294), 1000) << "no message over the clip";
     EXPECT_GT(Agreement(ReadPng(Shot("good.png")), frames[0]), 0.97);
 }
 
@@ -385,9 +413,10 @@ TEST_F(VideoEndToEnd, Mp3FilePlaysTheEnginesDecode)
     // The sound repeats until stopped: at least one whole pass reached the device, unchanged.
     ASSERT_GE(played.size(), engine.size());
     EXPECT_TRUE(std::equal(engine.begin() + 44, engine.end(), played.begin() + 44));
-    // The Start button turns to Pause while the sound plays and back when it stops.
+    // The Start button turns to Pause while the sound plays and back when it stops. The task
+    // bar is left out: its clock may turn to the next minute between the shots.
     EXPECT_GT(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("sounding.png")), 0, 294, 240, 320), 0);
-    EXPECT_EQ(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("silent.png")), 0, 0, 240, 320), 0);
+    EXPECT_EQ(Differences(ReadPng(Shot("sound.png")), ReadPng(Shot("silent.png")), 0, kTaskBarHeight, 240, 320), 0);
 }
 
 // Contrast and brightness apply to the playing picture too: at full brightness the clip plays white.

@@ -28,6 +28,13 @@ FOLDER = sys.argv[1]
 BLOCK = 16384
 
 
+def read(path, offset, length):
+    """Only the bytes asked for: a range costs the server no more than its length."""
+    with open(path, "rb") as f:
+        f.seek(offset)
+        return f.read(length)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -70,21 +77,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(404, b"not found")
             return
         mode = match.group(1)
-        with open(path, "rb") as f:
-            data = f.read()
+        size = os.path.getsize(path)
         if mode.startswith("slow/"):
             time.sleep(int(mode[5:]) / 1000.0)
         ranged = re.fullmatch(r"bytes=(\d+)-(\d+)", wanted)
         later = ranged is not None and int(ranged.group(1)) > 0
         etag = '"v2"' if mode == "changing" and later else '"v1"'
-        total = len(data) + 1 if mode == "grow" and later else len(data)
+        total = size + 1 if mode == "grow" and later else size
         if mode == "ignore" or not ranged:
-            self.answer(200, data, [("ETag", etag)])
+            self.answer(200, read(path, 0, size), [("ETag", etag)])
             return
-        first, last = int(ranged.group(1)), min(int(ranged.group(2)), len(data) - 1)
+        first, last = int(ranged.group(1)), min(int(ranged.group(2)), size - 1)
         if mode == "wrongrange" and later:
-            first, last = first + BLOCK, min(last + BLOCK, len(data) - 1)
-        body = data[first:last + 1]
+            first, last = first + BLOCK, min(last + BLOCK, size - 1)
+        body = read(path, first, last + 1 - first)
         headers = [("Content-Range", "bytes %d-%d/%d" % (first, last, total)), ("ETag", etag)]
         if mode in ("halfclose", "stall") and later:
             self.send_response(206)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,7 +32,7 @@ protected:
     {
         folder_ = fs::temp_directory_path() / ("nimbalo-remote-" + std::to_string(getpid()));
         fs::create_directories(folder_);
-        for (int64_t size : {int64_t(40000), int64_t(100), RemoteFile::kSizeLimit - 1, RemoteFile::kSizeLimit}) {
+        for (int64_t size : {int64_t(40000), int64_t(100), int64_t(100000), RemoteFile::kSizeLimit - 1, RemoteFile::kSizeLimit}) {
             std::vector<char> bytes(static_cast<size_t>(size));
             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 131 + i / 7);
             std::ofstream(folder_ / (std::to_string(size) + ".bin"), std::ios::binary).write(bytes.data(), size);
@@ -76,8 +79,9 @@ TEST_F(RemoteFileTest, ReadsTheFileInExactBlocksEachOnce)
     EXPECT_EQ(file->Size(), 40000);
     EXPECT_EQ(file->BlockCount(), 3);
     std::vector<char> got(40000);
-    ASSERT_TRUE(file->Read(0, got.data(), got.size()));
-    ASSERT_TRUE(file->Read(30000, got.data() + 30000, 10000));  // all there: nothing asked again
+    ASSERT_TRUE(file->Read(33000, got.data() + 33000, 7000));  // the last block alone
+    ASSERT_TRUE(file->Read(0, got.data(), got.size()));       // then only the middle one is missing
+    ASSERT_TRUE(file->Read(30000, got.data() + 30000, 10000)); // all there: nothing asked again
     EXPECT_EQ(got, Bytes("40000.bin"));
     EXPECT_FALSE(file->Read(39999, got.data(), 2));  // past the end
     const std::string ranges = Ranges();
@@ -86,6 +90,35 @@ TEST_F(RemoteFileTest, ReadsTheFileInExactBlocksEachOnce)
     EXPECT_NE(ranges.find("/ok/40000.bin bytes=32768-39999\n"), std::string::npos) << ranges;
     EXPECT_EQ(ranges.find("bytes=32768-39999", ranges.find("bytes=32768-39999") + 1), std::string::npos) << ranges;
     EXPECT_EQ(file->LastFailure(), Failure::None);
+}
+
+// Missing neighbours come in runs: one request each, the first of a megabyte, the later ones
+// sized by the connection's speed, together asking for every byte exactly once.
+TEST_F(RemoteFileTest, NeighbouringBlocksComeInRuns)
+{
+    Failure failure;
+    std::shared_ptr<RemoteFile> file = Open("/ok/6553599.bin", failure);
+    ASSERT_TRUE(file);
+    std::vector<char> got(size_t(file->Size()));
+    ASSERT_TRUE(file->Read(0, got.data(), got.size()));
+    EXPECT_EQ(got, Bytes("6553599.bin"));
+    std::istringstream ranges(Ranges());
+    std::vector<std::pair<int64_t, int64_t>> asked;
+    for (std::string path, range; ranges >> path >> range;) {
+        int64_t first = -1, last = -1;
+        if (path == "/ok/6553599.bin" && std::sscanf(range.c_str(), "bytes=%ld-%ld", &first, &last) == 2)
+            asked.emplace_back(first, last);
+    }
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_LT(asked.size(), size_t(file->BlockCount()));
+    EXPECT_EQ(asked[1], std::make_pair(RemoteFile::kBlockBytes, (RemoteFile::kFirstRunBlocks + 1) * RemoteFile::kBlockBytes - 1));
+    int64_t expected = 0;
+    for (const auto& [first, last] : asked) {
+        EXPECT_EQ(first, expected);
+        EXPECT_TRUE((last + 1) % RemoteFile::kBlockBytes == 0 || last == file->Size() - 1) << last;
+        expected = last + 1;
+    }
+    EXPECT_EQ(expected, file->Size());
 }
 
 // Files of the size limit are refused and one byte less is taken; a server ignoring Range is
@@ -146,6 +179,23 @@ TEST_F(RemoteFileTest, BlocksAnsweredWronglyFailTheRead)
         }
         EXPECT_FALSE(file->Read(20000, got.data(), got.size())) << c.path;
     }
+}
+
+// A run that breaks off half-way keeps the blocks that arrived whole and nothing after them.
+TEST_F(RemoteFileTest, ARunCutShortKeepsOnlyItsWholeBlocks)
+{
+    Failure failure;
+    std::shared_ptr<RemoteFile> file = Open("/halfclose/100000.bin", failure);
+    ASSERT_TRUE(file);
+    std::vector<char> got(size_t(file->Size()));
+    EXPECT_FALSE(file->Read(0, got.data(), got.size()));
+    // Blocks 1 … 6 were asked together; half of their 83,616 bytes came: blocks 1 and 2.
+    EXPECT_TRUE(file->HasBlock(1));
+    EXPECT_TRUE(file->HasBlock(2));
+    for (int64_t b = 3; b < file->BlockCount(); ++b) EXPECT_FALSE(file->HasBlock(b)) << b;
+    ASSERT_TRUE(file->Read(0, got.data(), size_t(3 * RemoteFile::kBlockBytes)));
+    const std::vector<char> bytes = Bytes("100000.bin");
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 3 * RemoteFile::kBlockBytes, bytes.begin()));
 }
 
 // The background download brings every block group by group, counting frames as groups
