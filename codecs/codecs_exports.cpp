@@ -1,5 +1,6 @@
 // The library's three exports over one libavcodec decoder held in module state.
 #include "codecs/codecs_api.h"
+#include "codecs/pixel_budget.h"
 #include "codecs/yuv_to_rgb.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ CODECS_EXPORT int32_t finish();
 namespace {
 
 AVCodecContext* g_decoder = nullptr;
+int64_t g_pixel_budget = 0;
 
 AVCodecID DecoderFor(int32_t fourcc)
 {
@@ -151,6 +153,11 @@ int32_t DecodeInto(const uint8_t* data, int32_t length, uint8_t* out, int32_t ou
 
 }  // namespace
 
+void SetCodecsPixelBudget(int64_t pixels)
+{
+    g_pixel_budget = pixels;
+}
+
 int32_t init(int32_t fourcc, int32_t width, int32_t height)
 {
     finish();
@@ -167,6 +174,8 @@ int32_t init(int32_t fourcc, int32_t width, int32_t height)
     context->width = width;
     context->height = height;
     context->thread_count = 1;
+    if (g_pixel_budget > 0)
+        context->max_pixels = g_pixel_budget;
     if (!codec || avcodec_open2(context, codec, nullptr) < 0) {
         finish();
         return CODECS_INIT_OPEN_FAILED;

@@ -1,5 +1,6 @@
 #include "av_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -59,12 +60,13 @@ bool AvClip::Open(const char* path, const AvClipKinds& kinds)
     const auto accept = [&kinds](const AVFormatContext& container, const AVCodec& codec) {
         return ContainerAccepted(container.iformat->name, kinds.containers) && CodecAccepted(codec.id, kinds.codecs);
     };
-    if (!stream_.Open(path, AVMEDIA_TYPE_VIDEO, accept)) return false;
+    if (!stream_.Open(path, AVMEDIA_TYPE_VIDEO, accept, kinds.decoderPixels)) return false;
     const AVStream& stream = stream_.Stream();
     width_ = stream.codecpar->width;
     height_ = stream.codecpar->height;
+    const int64_t maxPixels = kinds.decoderPixels > 0 ? std::min(kinds.decoderPixels, kMaxPixels) : kMaxPixels;
     if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide ||
-        int64_t(width_) * height_ > kMaxPixels) {
+        int64_t(width_) * height_ > maxPixels) {
         Close();
         return false;
     }

@@ -15,6 +15,8 @@ struct SwsContext;
 struct AvClipKinds {
     const char* const* containers = nullptr;  // libavformat's short names, ended by null
     const int* codecs = nullptr;              // AVCodecID values, ended by 0 (AV_CODEC_ID_NONE)
+    int64_t decoderPixels = 0;                // largest picture taken on, when below the player's
+                                              // own cap; 0: the cap alone
 };
 
 class AvClip {

@@ -1,11 +1,29 @@
 #include "av_stream.h"
 
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept)
+namespace {
+
+// Reads the start of the file to learn its streams, decoding a little of each. The decoders it
+// opens for that take the pixel budget too (0: none).
+bool FindStreamInfo(AVFormatContext* format, int64_t maxPixels)
+{
+    if (maxPixels <= 0) return avformat_find_stream_info(format, nullptr) >= 0;
+    std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : options) av_dict_set_int(&streamOptions, "max_pixels", maxPixels, 0);
+    const bool found = avformat_find_stream_info(format, options.data()) >= 0;
+    for (AVDictionary*& streamOptions : options) av_dict_free(&streamOptions);
+    return found;
+}
+
+}  // namespace
+
+bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept, int64_t maxPixels)
 {
     Close();
     if (!path) return false;
@@ -15,7 +33,7 @@ bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept)
     av_dict_set(&options, "rw_timeout", "10000000", 0);
     const int opened = avformat_open_input(&format_, path, nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0 || avformat_find_stream_info(format_, nullptr) < 0) {
+    if (opened < 0 || !FindStreamInfo(format_, maxPixels)) {
         Close();
         return false;
     }
@@ -33,6 +51,7 @@ bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept)
         return false;
     }
     decoder_->thread_count = 1;
+    if (maxPixels > 0) decoder_->max_pixels = maxPixels;
     if (avcodec_open2(decoder_, codec, nullptr) < 0) {
         Close();
         return false;

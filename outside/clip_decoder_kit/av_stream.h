@@ -2,6 +2,7 @@
 // frame by frame: what the picture and sound readers of the outside players are built on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 extern "C" {
@@ -23,8 +24,10 @@ public:
     AvStream& operator=(const AvStream&) = delete;
     ~AvStream() { Close(); }
 
-    // Opens the file's best stream of `mediaType` (an AVMediaType) that `accept` takes.
-    bool Open(const char* path, int mediaType, const Acceptance& accept);
+    // Opens the file's best stream of `mediaType` (an AVMediaType) that `accept` takes. With
+    // `maxPixels` above 0, every decoder opened on the way (those that probe the streams too)
+    // refuses pictures of more pixels, as it refuses damaged ones; 0 leaves libavcodec's limit.
+    bool Open(const char* path, int mediaType, const Acceptance& accept, int64_t maxPixels = 0);
     void Close();
     bool IsOpen() const { return decoder_ != nullptr; }
 
