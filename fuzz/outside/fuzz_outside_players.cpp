@@ -1,5 +1,5 @@
 // Fuzz target: a file as the outside players open it — the MPEG engine's kinds and the mp4
-// library's — its first frames decoded and a step past them, as playback and stepping ask.
+// library's — its first frame decoded and a step to the next, as playback and stepping ask.
 #include "av_clip.h"
 #include "fuzz/memory_file.h"
 
@@ -18,14 +18,14 @@ namespace {
 // its size before either player's choice is made, so no pairing is left out.
 const char* const kContainers[] = {"mpeg", "mpegvideo", "mp4", "m4v", "mov", nullptr};
 const int kCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MPEG4, AV_CODEC_ID_H264, 0};
-// A picture of up to a megapixel reaches every path a larger one does; a header declaring more
-// would only make each input allocate and clear megabytes of decoder tables and frames.
-constexpr int64_t kPixelBudget = int64_t(1) << 17;
+// A picture of up to the handheld's own screen, 320 x 240, reaches every path a larger one does.
+// A larger budget costs more than it finds: under the address checker every block above 128 KB
+// is mapped and cleared afresh, and at a megapixel the rate fell to about 700 executions a second.
+constexpr int64_t kPixelBudget = 320 * 240;
 // Some decoders size their tables by a header before they check it against the pixel budget, and
 // containers size their indexes by the counts they declare, so libav's blocks get a ceiling too:
 // a larger one is refused as memory running out, which they report as a damaged file.
 constexpr size_t kBlockBudget = size_t(4) * kPixelBudget;
-constexpr int kFramesTried = 4;
 
 }  // namespace
 
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AvClip clip;
     if (!clip.Open(path.c_str(), AvClipKinds{kContainers, kCodecs, kPixelBudget})) return 0;
     std::vector<uint16_t> frame(size_t(clip.Width()) * size_t(clip.Height()));
-    for (int i = 0; i < kFramesTried && clip.DecodeNext(frame.data()) >= 0; ++i) {}
-    // A step back would reopen the file, which is the open above again; a step forward decodes on.
-    clip.SeekToFrame(kFramesTried + 1, frame.data());
+    // The first frame and a step to the next, which meets the predicted frames too. A step back
+    // would reopen the file, which is the open above again.
+    if (clip.DecodeNext(frame.data()) >= 0) clip.SeekToFrame(2, frame.data());
     return 0;
 }
