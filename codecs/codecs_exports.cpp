@@ -24,6 +24,9 @@ CODECS_EXPORT int32_t finish();
 
 namespace {
 
+// How far past a row's end the scaler may write, in bytes: its widest block, and then some.
+constexpr size_t kScalerOverrun = 64;
+
 AVCodecContext* g_decoder = nullptr;
 int64_t g_pixel_budget = 0;
 
@@ -100,14 +103,18 @@ int32_t ConvertThrough420(const AVFrame& picture, int width, int rows, uint8_t* 
 {
     const int chroma_w = (out_w + 1) / 2;
     const int chroma_h = (out_h + 1) / 2;
+    // The scaler writes rows in whole blocks of pixels, so each plane's last row can run past
+    // its end: every plane is followed by room for that, so it neither spoils the next plane
+    // nor writes past the buffer.
+    const size_t luma_size = size_t(out_w) * out_h + kScalerOverrun;
+    const size_t chroma_size = size_t(chroma_w) * chroma_h + kScalerOverrun;
     std::vector<uint8_t> temp;
     try {
-        temp.resize(size_t(out_w) * out_h + 2 * size_t(chroma_w) * chroma_h);
+        temp.resize(luma_size + 2 * chroma_size);
     } catch (...) {
         return CODECS_DECODE_TO_420_FAILED;
     }
-    uint8_t* planes[4] = {temp.data(), temp.data() + size_t(out_w) * out_h,
-                          temp.data() + size_t(out_w) * out_h + size_t(chroma_w) * chroma_h, nullptr};
+    uint8_t* planes[4] = {temp.data(), temp.data() + luma_size, temp.data() + luma_size + chroma_size, nullptr};
     int strides[4] = {out_w, chroma_w, chroma_w, 0};
     std::unique_ptr<SwsContext, ScalerDeleter> scaler(sws_getContext(width, rows, AVPixelFormat(picture.format), width,
                                                                      rows, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer into build-fuzz/ and runs them, one after the
 # other, each growing its working corpus in build-fuzz/corpus/TARGET from the seeds in
-# fuzz/corpus/TARGET. Ends with one table: target, executions, processor seconds, executions per
-# processor second (so that other load on the machine does not change the figure), coverage (the
-# edges libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
+# fuzz/corpus/TARGET. Ends with one table: target, executions, processor seconds, the processor
+# seconds of the start-up, executions per processor second with the start-up left out (so that
+# neither other load on the machine nor a short run changes the figure), coverage (the edges
+# libFuzzer counts) and findings (the inputs it saved in build-fuzz/findings/TARGET).
 # usage: scripts/fuzz.sh [--jobs N] [SECONDS_PER_TARGET] [TARGET...]   (60 s each by default)
 #        scripts/fuzz.sh [--jobs N] --budget MINUTES [TARGET...]       (the minutes of wall time
 #                                           shared by the targets; each corpus is then merged
@@ -39,12 +40,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 # Undefined behaviour ends the run like a memory error, so that its input is saved as a finding.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
-# Reads one run's log and the processor time it took: "executions cpu-seconds per-cpu-second coverage".
+# Reads one run's log, its processor time and that of its start-up alone (loading the target
+# and running the corpus once, measured in a run of its own): "executions cpu-seconds
+# start-cpu-seconds per-cpu-second coverage", the rate counting only the fuzzing after the start-up.
 run_figures() {
-  local log=$1 cpu=$2 execs cov
+  local log=$1 cpu=$2 start_log=$3 start_cpu=$4 execs start_execs cov
   execs=$(grep -oP '^stat::number_of_executed_units: \K[0-9]+' "$log" || echo 0)
+  start_execs=$(grep -oP '^stat::number_of_executed_units: \K[0-9]+' "$start_log" || echo 0)
   cov=$(grep -oP '^#[0-9]+.*\bcov: \K[0-9]+' "$log" | tail -1 || true)
-  awk -v e="$execs" -v c="${cov:-0}" '{ t = $1 + $2; printf "%d %.0f %d %d\n", e, t, (t > 0 ? e / t : 0), c }' "$cpu"
+  cat "$cpu" "$start_cpu" | awk -v e="$execs" -v e0="$start_execs" -v c="${cov:-0}" '
+    NR == 1 { t = $1 + $2 } NR == 2 { t0 = $1 + $2 }
+    END { d = t - t0; n = e - e0; printf "%d %.0f %.1f %d %d\n", e, t, t0, (d > 0 && n > 0 ? n / d : 0), c }'
 }
 
 # The inputs saved in a findings folder, less the slow ones libFuzzer also keeps there: a slow
@@ -56,12 +62,16 @@ count_findings() {
 # Runs one target and leaves its row of the table in build-fuzz/logs/TARGET.row.
 run_target() {
   local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/logs/$1.log
-  local before execs cpu rate cov
+  local before execs cpu start rate cov
   mkdir -p "$work" "$findings"
   before=$(count_findings "$findings")
   echo "== $t ($seconds s)"
   # The user and system seconds of the fuzzer and what it starts, as bash's `time` reports them.
   # The time-out is on the wall clock, so it leaves room for a machine busy with other work.
+  # First the start-up alone: the corpus run once, no fuzzing.
+  { TIMEFORMAT='%U %S'; time build-fuzz/bin/$t -runs=0 -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log.start" 2>&1 || true; } \
+    2>"build-fuzz/logs/$t.start.cpu"
   { TIMEFORMAT='%U %S'; time build-fuzz/bin/$t -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true; } \
     2>"build-fuzz/logs/$t.cpu"
@@ -75,8 +85,9 @@ run_target() {
       rm -rf "$work" && mv "$work.min" "$work"
     fi
   fi
-  read -r execs cpu rate cov < <(run_figures "$log" "build-fuzz/logs/$t.cpu")
-  echo "$t $execs $cpu $rate $cov $(($(count_findings "$findings") - before))" >"build-fuzz/logs/$t.row"
+  read -r execs cpu start rate cov < <(run_figures "$log" "build-fuzz/logs/$t.cpu" "$log.start" \
+    "build-fuzz/logs/$t.start.cpu")
+  echo "$t $execs $cpu $start $rate $cov $(($(count_findings "$findings") - before))" >"build-fuzz/logs/$t.row"
 }
 
 mkdir -p build-fuzz/logs
@@ -89,6 +100,6 @@ wait
 
 echo
 {
-  echo "target executions cpu-s exec/cpu-s coverage findings"
-  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - - -"; done
+  echo "target executions cpu-s start-cpu-s exec/cpu-s coverage findings"
+  for t in "${targets[@]}"; do cat "build-fuzz/logs/$t.row" 2>/dev/null || echo "$t - - - - - -"; done
 } | column -t

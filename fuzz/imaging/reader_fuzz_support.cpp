@@ -12,11 +12,14 @@
 
 namespace {
 
-// The fuzzed readers run on a small device: images above 512 K pixels (room for the 480 × 640
-// box the double-size fit makes) and scratch blocks above 16 MiB cannot be had. Lying headers
-// then cost a refusal instead of a huge zero-filled image, which keeps the runs fast and
-// exercises the out-of-memory paths as well.
+// The fuzzed readers run on a small device: images above 512 K pixels and scratch blocks above
+// 16 MiB cannot be had. Lying headers then cost a refusal instead of a huge zero-filled image,
+// which keeps the runs fast and exercises the out-of-memory paths as well.
 constexpr int64_t kDevicePixels = int64_t(1) << 19;
+// Its screen is tiny too. Fitting a picture to the screen (or twice its size) stretches it pixel
+// by pixel into a copy of the box's size, and at 240 × 320 that copy took most of each run; the
+// fitting and reducing paths are the same for any box, and more pictures now take them.
+constexpr int kScreenWidth = 30, kScreenHeight = 40;
 constexpr size_t kDeviceBlock = size_t(16) << 20;
 // Dithering works pixel by pixel; a 64 × 64 picture reaches every path of it.
 constexpr int64_t kDitheredPixels = int64_t(1) << 12;
@@ -68,21 +71,31 @@ void Dither(const DibImage& image)
 
 }  // namespace
 
-void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size, size_t readable)
+uint32_t FuzzLoadFlags(size_t choice)
 {
-    static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, nullptr), true);
-    (void)hooked;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
-    const uint32_t flags = kFlags[size % 4];
-    CutFile file(data, size, readable);
+    return kFlags[choice % 4];
+}
+
+void FuzzBuiltinLoad(const char16_t* fileName, ImageFile& file, uint32_t flags)
+{
+    static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, nullptr),
+                                SetCodecScreenSize(kScreenWidth, kScreenHeight), true);
+    (void)hooked;
     DibImage image;
     CopyWide(image.path, MAX_PATH, fileName);
     if (BuiltinCodecEntry()->RLoadImage(&file, &image, kHostKey, flags) != IMGERR_OK) return;
     TouchEdges(image);
     if (int64_t(ImageWidth(image)) * ImageHeight(image) <= kDitheredPixels) Dither(image);
     for (int page = 1; image.frameLoader && page < image.frameCount && page <= kFurtherPages; ++page) {
-        CutFile again(data, size, readable);
-        if (image.frameLoader(again, image, page) == IMGERR_OK) TouchEdges(image);
+        file.Seek(0);
+        if (image.frameLoader(file, image, page) == IMGERR_OK) TouchEdges(image);
     }
     ReleaseImage(image);
+}
+
+void FuzzBuiltinLoad(const char16_t* fileName, const uint8_t* data, size_t size, size_t readable)
+{
+    CutFile file(data, size, readable);
+    FuzzBuiltinLoad(fileName, file, FuzzLoadFlags(size));
 }

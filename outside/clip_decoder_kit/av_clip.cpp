@@ -18,6 +18,8 @@ namespace {
 // converted at a cost of seconds a frame.
 constexpr int kMaxSide = 4096;
 constexpr int64_t kMaxPixels = int64_t(1) << 23;
+// How far past a row's end the scaler may write, in pixels: its widest block, and then some.
+constexpr size_t kScalerOverrun = 64;
 
 bool Listed(const char* name, const char* const* names)
 {
@@ -103,9 +105,17 @@ bool AvClip::Convert(const AVFrame& frame, uint16_t* out565)
                                    AV_PIX_FMT_RGB565, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out565), nullptr, nullptr, nullptr};
+    // The scaler writes rows in whole blocks of pixels, so the last row can run past the end of
+    // a buffer of exactly the picture's size: it writes into ours, which has room for that, and
+    // the caller's gets the picture alone.
+    const size_t pixels = size_t(width_) * size_t(height_);
+    converted_.resize(pixels + kScalerOverrun);
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(converted_.data()), nullptr, nullptr, nullptr};
     int strides[4] = {width_ * 2, 0, 0, 0};
-    return sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) == height_;
+    if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) != height_)
+        return false;
+    std::copy_n(converted_.data(), pixels, out565);
+    return true;
 }
 
 int64_t AvClip::DecodeNext(uint16_t* out565)

@@ -6,6 +6,7 @@
 #include "av_stream.h"
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 struct SwsContext;
@@ -57,6 +58,7 @@ private:
     AvClipKinds kinds_{};
     AvStream stream_;
     SwsContext* scaler_ = nullptr;
+    std::vector<uint16_t> converted_;  // the scaler's output, with room for it to run over
     int width_ = 0;
     int height_ = 0;
     double rate_ = 25;

@@ -127,6 +127,16 @@ bool PixelDataComplete(const gdcm::Image& picture)
 
 }  // namespace
 
+int32_t CheckDecodedPicture(const DecodedDicom& decoded)
+{
+    if (decoded.samplesPerPixel != 1 && decoded.samplesPerPixel != 3) return IMGERR_VERSION;
+    if (decoded.samplesPerPixel == 3 && decoded.layout.bitsAllocated != 8 && decoded.layout.bitsAllocated != 16)
+        return IMGERR_VERSION;
+    if (decoded.samplesPerPixel == 1 && !GreyLayoutValid(decoded.layout)) return IMGERR_CORRUPT;
+    if (!ImageSizeAllowed(decoded.width, decoded.height, 8) || decoded.FrameBytes() == 0) return IMGERR_CORRUPT;
+    return IMGERR_OK;
+}
+
 int32_t DecodeDicom(const uint8_t* data, size_t size, DecodedDicom& out)
 {
     gdcm::Trace::SetWarning(false);
@@ -151,12 +161,10 @@ int32_t DecodeDicom(const uint8_t* data, size_t size, DecodedDicom& out)
     out.height = int32_t(picture.GetRows());
     out.samplesPerPixel = picture.GetPixelFormat().GetSamplesPerPixel();
     out.layout.bitsAllocated = picture.GetPixelFormat().GetBitsAllocated();
-    if (out.samplesPerPixel != 1 && out.samplesPerPixel != 3) return IMGERR_VERSION;
-    if (out.samplesPerPixel == 3 && out.layout.bitsAllocated != 8 && out.layout.bitsAllocated != 16)
-        return IMGERR_VERSION;
-    if (!ImageSizeAllowed(out.width, out.height, 8) || picture.GetNumberOfDimensions() < 2) return IMGERR_CORRUPT;
+    if (const int32_t error = CheckDecodedPicture(out); error != IMGERR_OK) return error;
+    if (picture.GetNumberOfDimensions() < 2) return IMGERR_CORRUPT;
     const uint64_t decodedBytes = picture.GetBufferLength();
-    if (out.FrameBytes() == 0 || decodedBytes < out.FrameBytes()) return IMGERR_CORRUPT;
+    if (decodedBytes < out.FrameBytes()) return IMGERR_CORRUPT;
     if (decodedBytes > kMaxDecodedBytes) return IMGERR_NO_MEMORY;
     std::vector<char> pixels(decodedBytes);
     if (!picture.GetBuffer(pixels.data())) return IMGERR_CORRUPT;

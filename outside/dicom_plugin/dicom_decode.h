@@ -26,6 +26,10 @@ struct DecodedDicom {
     }
 };
 
+// Whether the reader can take the picture apart: grey or colour samples of a layout it knows, and
+// a size it may allocate. An image error code.
+int32_t CheckDecodedPicture(const DecodedDicom& decoded);
+
 // Parses and decompresses a file held in memory; returns an image error code. GDCM stops the
 // process on some damaged files, so the program calls this through DecodeDicomIsolated.
 int32_t DecodeDicom(const uint8_t* data, size_t size, DecodedDicom& out);

@@ -1,10 +1,9 @@
 #include "outside/dicom_plugin/dicom_isolation.h"
 
-#include "imaging/codec_state.h"
 #include "imaging/image_error.h"
+#include "outside/dicom_plugin/dicom_reply.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,26 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// What crosses the pipe ahead of the samples. Parent and child are the same program image, so
-// the plain record is the same on both ends.
-struct Summary {
-    int32_t error;
-    int32_t width;
-    int32_t height;
-    int32_t samplesPerPixel;
-    GreySampleLayout layout;
-    bool inverted;
-    FileWindow window;
-    WCHAR formatText[kFormatTextLength];
-    uint64_t frameBytes;
-};
-
-// How often a waiting parent looks at the abort flag.
-constexpr int kAbortPollMilliseconds = 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define NIMBALO_ADDRESS_SANITIZER 1
@@ -76,19 +57,6 @@ void QuietSanitizerDeath()
 #endif
 }
 
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 [[noreturn]] void RunChild(int fd, const uint8_t* data, size_t size)
 {
     // The child dies of what GDCM does to it, quietly: no crash handler of the parent's runs.
@@ -98,61 +66,14 @@ bool WriteAll(int fd, const void* data, size_t size)
     QuietSanitizerDeath();
     LimitChildMemory(size);
     DecodedDicom decoded;
-    Summary summary{};
+    int32_t error = IMGERR_CORRUPT;
     try {
-        summary.error = DecodeDicom(data, size, decoded);
+        error = DecodeDicom(data, size, decoded);
     } catch (...) {
-        summary.error = IMGERR_CORRUPT;
+        error = IMGERR_CORRUPT;
     }
-    summary.width = decoded.width;
-    summary.height = decoded.height;
-    summary.samplesPerPixel = decoded.samplesPerPixel;
-    summary.layout = decoded.layout;
-    summary.inverted = decoded.inverted;
-    summary.window = decoded.window;
-    std::memcpy(summary.formatText, decoded.formatText, sizeof summary.formatText);
-    summary.frameBytes = summary.error == IMGERR_OK ? decoded.frame.size() : 0;
-    const bool sent = WriteAll(fd, &summary, sizeof summary) &&
-                      WriteAll(fd, decoded.frame.data(), size_t(summary.frameBytes));
+    const bool sent = SendDicomReply(fd, error, decoded);
     _exit(sent ? 0 : 1);
-}
-
-// Reads exactly `size` bytes, giving up when the child closes the pipe early or the load is
-// aborted.
-int32_t ReadAll(int fd, void* data, size_t size)
-{
-    auto* p = static_cast<uint8_t*>(data);
-    while (size > 0) {
-        if (LoadAborted()) return IMGERR_ABORTED;
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, kAbortPollMilliseconds);
-        if (ready < 0 && errno != EINTR) return IMGERR_CORRUPT;
-        if (ready <= 0) continue;
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return IMGERR_CORRUPT;
-        p += n;
-        size -= size_t(n);
-    }
-    return IMGERR_OK;
-}
-
-int32_t ReceiveResult(int fd, DecodedDicom& out)
-{
-    Summary summary;
-    if (const int32_t error = ReadAll(fd, &summary, sizeof summary); error != IMGERR_OK) return error;
-    if (summary.error != IMGERR_OK) return summary.error;
-    out.width = summary.width;
-    out.height = summary.height;
-    out.samplesPerPixel = summary.samplesPerPixel;
-    out.layout = summary.layout;
-    out.inverted = summary.inverted;
-    out.window = summary.window;
-    std::memcpy(out.formatText, summary.formatText, sizeof out.formatText);
-    out.formatText[kFormatTextLength - 1] = 0;
-    if (summary.frameBytes != out.FrameBytes()) return IMGERR_CORRUPT;
-    out.frame.resize(size_t(summary.frameBytes));
-    return ReadAll(fd, out.frame.data(), out.frame.size());
 }
 
 }  // namespace
@@ -172,7 +93,7 @@ int32_t DecodeDicomIsolated(const uint8_t* data, size_t size, DecodedDicom& out)
         RunChild(fds[1], data, size);
     }
     close(fds[1]);
-    const int32_t error = ReceiveResult(fds[0], out);
+    const int32_t error = ReceiveDicomReply(fds[0], out);
     close(fds[0]);
     if (error != IMGERR_OK) kill(child, SIGKILL);
     int status = 0;

@@ -177,6 +177,23 @@ TEST_F(OutsideClips, Mp4ClipsCountTheirFramesAndStepToAnyOfThem)
     EXPECT_EQ(CountMp4Frames(folder_.Path("missing.mp4")), 0);
 }
 
+// An odd width (ffmpeg's first test source keeps it): the converter writes pixels in pairs, yet
+// the frame goes into the caller's buffer of exactly its size and not a word past it.
+TEST_F(OutsideClips, Mp4LibraryWritesNothingPastTheFrameOfAnOddWidth)
+{
+    const auto clip = folder_ / "odd.mp4";
+    ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=39x31:rate=25:duration=0.2 -c:v mpeg4 '" +
+                      clip.string() + "'"));
+    Mp4Library mp4(Mp4LibraryPath());
+    ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
+    ASSERT_EQ(mp4.Width(), 39);
+    const size_t pixels = size_t(mp4.Width()) * size_t(mp4.Height());
+    constexpr uint16_t kGuard = 0xDEAD;
+    std::vector<uint16_t> frame(pixels + 64, kGuard);
+    ASSERT_GE(mp4.Decode(1, frame.data()), 1);
+    EXPECT_EQ(std::count(frame.begin() + std::ptrdiff_t(pixels), frame.end(), kGuard), 64);
+}
+
 // codecs.dat as the build made it, copied where a test may damage it.
 std::vector<uint8_t> InstalledCodecsDat()
 {
