@@ -5,6 +5,10 @@
 #include "video/libav_library.h"
 #include "video/pixel_formats.h"
 
+namespace {
+constexpr size_t kScalerAlignment = 64;
+}
+
 bool MjpegDecoder::Open(int width, int height)
 {
     Close();
@@ -75,9 +79,13 @@ bool MjpegDecoder::ConvertToBgr(const AVFrame& picture)
         return false;
     const int* coefficients = av_->coefficients(SWS_CS_ITU601);
     av_->setColorspace(scaler_, coefficients, full_range ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    bgr_.resize(size_t(width_) * height_ * 3);
+    // The scaler works in whole blocks of pixels: with rows packed tightly, some widths (38, 50,
+    // 66...) come out wrong and the last row runs past the end. Its rows get an aligned stride
+    // and room after the last one; Decode copies them out packed.
+    bgr_stride_ = (size_t(width_) * 3 + kScalerAlignment - 1) / kScalerAlignment * kScalerAlignment;
+    bgr_.resize(bgr_stride_ * (size_t(height_) + 1));
     uint8_t* planes[4] = {bgr_.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width_ * 3, 0, 0, 0};
+    int strides[4] = {int(bgr_stride_), 0, 0, 0};
     return av_->scale(scaler_, picture.data, picture.linesize, 0, height_, planes, strides) == height_;
 }
 
@@ -99,7 +107,7 @@ bool MjpegDecoder::Decode(const uint8_t* data, size_t size, uint8_t* out, bool b
         return false;
     const size_t row_bytes = size_t(width_) * 3;
     for (int row = 0; row < height_; ++row) {
-        const uint8_t* src = bgr_.data() + row * row_bytes;
+        const uint8_t* src = bgr_.data() + row * bgr_stride_;
         if (bgr24) {
             std::memcpy(out + size_t(height_ - 1 - row) * row_bytes, src, row_bytes);
         } else {

@@ -38,4 +38,5 @@ private:
     int height_ = 0;
     std::vector<uint8_t> input_;  // the frame with libavcodec's zero padding after it
     std::vector<uint8_t> bgr_;    // the converted frame, top row first
+    size_t bgr_stride_ = 0;       // bytes from one row of bgr_ to the next
 };

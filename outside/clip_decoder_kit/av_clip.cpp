@@ -18,8 +18,9 @@ namespace {
 // converted at a cost of seconds a frame.
 constexpr int kMaxSide = 4096;
 constexpr int64_t kMaxPixels = int64_t(1) << 23;
-// How far past a row's end the scaler may write, in pixels: its widest block, and then some.
-constexpr size_t kScalerOverrun = 64;
+// The scaler's rows start this many pixels apart at the least: it works in whole blocks of
+// pixels, and with rows packed tightly some widths (38, 39, 50...) come out wrong.
+constexpr size_t kScalerRowAlignment = 32;
 
 bool Listed(const char* name, const char* const* names)
 {
@@ -105,16 +106,16 @@ bool AvClip::Convert(const AVFrame& frame, uint16_t* out565)
                                    AV_PIX_FMT_RGB565, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
-    // The scaler writes rows in whole blocks of pixels, so the last row can run past the end of
-    // a buffer of exactly the picture's size: it writes into ours, which has room for that, and
-    // the caller's gets the picture alone.
-    const size_t pixels = size_t(width_) * size_t(height_);
-    converted_.resize(pixels + kScalerOverrun);
+    // The scaler writes into ours, with aligned rows and room for its last row to run over; the
+    // caller's buffer gets the picture alone, rows packed.
+    const size_t stride = (size_t(width_) + kScalerRowAlignment - 1) / kScalerRowAlignment * kScalerRowAlignment;
+    converted_.resize(stride * (size_t(height_) + 1));
     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(converted_.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {width_ * 2, 0, 0, 0};
+    int strides[4] = {int(stride * 2), 0, 0, 0};
     if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) != height_)
         return false;
-    std::copy_n(converted_.data(), pixels, out565);
+    for (int row = 0; row < height_; ++row)
+        std::copy_n(converted_.data() + size_t(row) * stride, width_, out565 + size_t(row) * width_);
     return true;
 }
 

@@ -194,6 +194,34 @@ TEST_F(OutsideClips, Mp4LibraryWritesNothingPastTheFrameOfAnOddWidth)
     EXPECT_EQ(std::count(frame.begin() + std::ptrdiff_t(pixels), frame.end(), kGuard), 64);
 }
 
+// A 5-6-5 frame as RGB, each channel widened to 8 bits.
+RgbPicture PictureOf565(const std::vector<uint16_t>& frame, int width, int height)
+{
+    RgbPicture picture{width, height, {}};
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        const uint16_t p = frame[i];
+        picture.rgb.push_back(uint8_t((p >> 11) * 255 / 31));
+        picture.rgb.push_back(uint8_t(((p >> 5) & 63) * 255 / 63));
+        picture.rgb.push_back(uint8_t((p & 31) * 255 / 31));
+    }
+    return picture;
+}
+
+// The scaler works in whole blocks of pixels: with the rows packed tightly, a width like this one
+// once came out with pixels in the wrong places.
+TEST_F(OutsideClips, Mp4LibraryDecodesANarrowFrameAsFfmpegDoes)
+{
+    const auto clip = folder_ / "narrow.mp4";
+    ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=38x30:rate=25:duration=0.2 -c:v mpeg4 '" +
+                      clip.string() + "'"));
+    Mp4Library mp4(Mp4LibraryPath());
+    ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
+    ASSERT_EQ(mp4.Width(), 38);
+    std::vector<uint16_t> frame(size_t(mp4.Width()) * size_t(mp4.Height()));
+    ASSERT_GE(mp4.Decode(1, frame.data()), 1);
+    EXPECT_GT(Psnr(PictureOf565(frame, mp4.Width(), mp4.Height()), FfmpegFirstFrame(clip, folder_)), 30.0);
+}
+
 // codecs.dat as the build made it, copied where a test may damage it.
 std::vector<uint8_t> InstalledCodecsDat()
 {

@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"raw32.mov", 64, 48, "-c:v rawvideo -pix_fmt argb", Reference::Rgb24Exact, 0},
         ClipCase{"mjpeg.avi", 64, 48, "-c:v mjpeg -q:v 3", Reference::Bgr24Psnr, 35},
         ClipCase{"mjpeg.mov", 64, 48, "-c:v mjpeg -q:v 3", Reference::Bgr24Psnr, 35},
+        // A width the scaler's blocks of pixels do not divide.
+        ClipCase{"mjpeg_narrow.avi", 38, 30, "-c:v mjpeg -q:v 3", Reference::Bgr24Psnr, 35},
         ClipCase{"mpeg4.avi", 64, 48, "-c:v mpeg4 -vtag MP4V", Reference::YuvExact, 0},
         ClipCase{"mpeg4.mov", 64, 48, "-c:v mpeg4 -bsf:v dump_extra", Reference::YuvExact, 0},
         ClipCase{"h263.avi", 176, 144, "-c:v h263", Reference::YuvExact, 0},
