@@ -89,6 +89,9 @@ int32_t WebpReader::DecodeStill(const CodecBuffer& data, int channels)
 
 int32_t WebpReader::DecodeFirstFrame(const CodecBuffer& data)
 {
+    // The animation decoder clears two 32-bit canvases of the declared size before it reads a
+    // frame, whatever size of picture was asked for.
+    if (!ImageSizeAllowed(width_, height_, 32)) return IMGERR_NO_MEMORY;
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return IMGERR_INTERNAL;
     options.color_mode = MODE_BGRA;
