@@ -30,7 +30,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     auto* section = new (std::nothrow) DibSection;
     if (!section) return nullptr;
     try {
-        section->bits.resize(size_t(stride * height));
+        if (!section->bits.Allocate(size_t(stride * height))) throw std::bad_alloc();
         if (bpp <= 8) {
             const size_t full = size_t(1) << bpp;
             const size_t given = in.biClrUsed ? std::min<size_t>(in.biClrUsed, full) : full;

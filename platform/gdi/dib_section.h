@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
-#include <utility>
 #include <vector>
 
 // Every drawing object (bitmap, pen, brush, font, ...) derives from this, so DeleteObject can
@@ -18,36 +18,46 @@ struct GdiObject {
     std::atomic<int> selectedInto{0};  // device contexts holding it; such an object is not deleted
 };
 
-// Memory that arrives zeroed from the system (calloc hands large blocks over as fresh pages), so
-// a picture's pixel memory is not cleared a second time before a reader fills it.
-template <typename T>
-struct ZeroedAllocator {
-    using value_type = T;
-    ZeroedAllocator() = default;
-    template <typename U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) {}
-    T* allocate(size_t n)
+// Pixel memory that arrives zeroed from the system (calloc hands large blocks over as fresh
+// pages), so a picture's pixel memory is not cleared a second time before a reader fills it.
+// Unlike a vector, nothing visits its bytes one by one to construct or destroy them: builds
+// with sanitisers or coverage counters keep such empty loops, and paid for them per picture.
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    ZeroedBytes(const ZeroedBytes&) = delete;
+    ~ZeroedBytes() { std::free(data_); }
+    // A copy of the other's bytes; throws std::bad_alloc when memory is short, as a vector would.
+    ZeroedBytes& operator=(const ZeroedBytes& other)
     {
-        void* memory = std::calloc(n, sizeof(T));
-        if (!memory) throw std::bad_alloc();
-        return static_cast<T*>(memory);
+        if (this == &other) return *this;
+        if (!Allocate(other.size_)) throw std::bad_alloc();
+        if (size_) std::memcpy(data_, other.data_, size_);
+        return *this;
     }
-    void deallocate(T* memory, size_t) { std::free(memory); }
-    template <typename U>
-    void construct(U*) noexcept {}  // already zero
-    template <typename U, typename... Arguments>
-    void construct(U* at, Arguments&&... arguments)
+
+    // Replaces the memory with `size` zero bytes; false, leaving it empty, when memory is short.
+    bool Allocate(size_t size)
     {
-        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+        std::free(data_);
+        data_ = size ? static_cast<BYTE*>(std::calloc(size, 1)) : nullptr;
+        size_ = data_ ? size : 0;
+        return data_ || size == 0;
     }
-    bool operator==(const ZeroedAllocator&) const = default;
+    BYTE* data() { return data_; }
+    const BYTE* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    BYTE* data_ = nullptr;
+    size_t size_ = 0;
 };
 
 // A DIB section: bottom-up rows of stride ((bpp * width + 31) / 32) * 4 bytes.
 struct DibSection : GdiObject {
     BITMAPINFOHEADER header{};
     std::vector<RGBQUAD> palette;  // 2^bpp entries for depths up to 8, empty otherwise
-    std::vector<BYTE, ZeroedAllocator<BYTE>> bits;  // zero when made
+    ZeroedBytes bits;              // zero when made
     LONG stride = 0;
     DWORD masks[3] = {0, 0, 0};  // red, green, blue masks of 16-bit BI_BITFIELDS sections
 };
