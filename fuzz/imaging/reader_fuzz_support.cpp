@@ -7,8 +7,11 @@
 #include "imaging/image_error.h"
 #include "imaging/image_file.h"
 #include "imaging/wide_text.h"
+#include "platform/gdi/gdi.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,57 @@ constexpr int kFurtherPages = 3;
 void* SmallAllocate(size_t bytes, uintptr_t) { return bytes <= kDeviceBlock ? std::malloc(bytes) : nullptr; }
 void SmallFree(void* memory, uintptr_t) { std::free(memory); }
 
+// Pictures of a few hundred kilobytes and more are kept from one run to the next. The address
+// checker maps each such block afresh and unmaps it when freed, and mapping, faulting in and
+// unmapping the picture cost more than decoding into it (the PhotoCD reader always makes one of
+// 288 KB or 1.1 MB). A kept picture is cleared as a fresh one would be; reads past its end are
+// still caught, only a use after the reader deleted it is not.
+constexpr size_t kKeptPictureBytes = size_t(128) << 10;
+constexpr size_t kKeptPictures = 2;
+
+struct KeptPicture {
+    HBITMAP bitmap = nullptr;
+    DIBSECTION section{};
+};
+KeptPicture g_kept[kKeptPictures];
+
+// Direct-colour pictures only: their memory is the whole of what a section holds.
+bool Keepable(const BITMAPINFOHEADER& header)
+{
+    return header.biCompression == BI_RGB && header.biBitCount >= 16;
+}
+
+size_t PictureBytes(const DIBSECTION& section) { return size_t(section.dsBm.bmWidthBytes) * size_t(section.dsBm.bmHeight); }
+
+HBITMAP TakeKeptPicture(const BITMAPINFOHEADER& wanted, void** bits)
+{
+    if (!Keepable(wanted)) return nullptr;
+    for (KeptPicture& kept : g_kept) {
+        const BITMAPINFOHEADER& header = kept.section.dsBmih;
+        if (!kept.bitmap || header.biWidth != wanted.biWidth || header.biHeight != wanted.biHeight ||
+            header.biBitCount != wanted.biBitCount)
+            continue;
+        const HBITMAP bitmap = std::exchange(kept.bitmap, nullptr);
+        *bits = kept.section.dsBm.bmBits;
+        std::memset(*bits, 0, PictureBytes(kept.section));
+        return bitmap;
+    }
+    return nullptr;
+}
+
+BOOL KeepOrDeletePicture(HBITMAP bitmap, uintptr_t)
+{
+    DIBSECTION section{};
+    const bool keepable = GetObject(bitmap, sizeof section, &section) == int(sizeof section) &&
+                          Keepable(section.dsBmih) && PictureBytes(section) >= kKeptPictureBytes;
+    for (KeptPicture& kept : g_kept) {
+        if (!keepable || kept.bitmap) continue;
+        kept = {bitmap, section};
+        return TRUE;
+    }
+    return DeleteObject(bitmap);
+}
+
 HBITMAP SmallDibSection(HDC dc, const BITMAPINFO* info, void** bits, uintptr_t)
 {
     const int64_t pixels = int64_t(info->bmiHeader.biWidth) * std::abs(int64_t(info->bmiHeader.biHeight));
@@ -35,6 +89,7 @@ HBITMAP SmallDibSection(HDC dc, const BITMAPINFO* info, void** bits, uintptr_t)
         *bits = nullptr;
         return nullptr;
     }
+    if (const HBITMAP kept = TakeKeptPicture(info->bmiHeader, bits)) return kept;
     return CreateDIBSection(dc, info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
@@ -79,7 +134,7 @@ uint32_t FuzzLoadFlags(size_t choice)
 
 void FuzzBuiltinLoad(const char16_t* fileName, ImageFile& file, uint32_t flags)
 {
-    static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, nullptr),
+    static const bool hooked = (SetAllocatorHooks(SmallAllocate, 0, SmallFree, SmallDibSection, KeepOrDeletePicture),
                                 SetCodecScreenSize(kScreenWidth, kScreenHeight), true);
     (void)hooked;
     DibImage image;

@@ -1,8 +1,9 @@
 // Fuzzes the PCD reader. An image pac is at least 98 KB, but the reader looks only at its size,
 // the first 128 bytes and the rows of the base image, so the input holds just those and the
 // harness lays them out as the file: copying, mutating and hashing whole pacs took half of each
-// run. Input: one byte choosing the load flags (bits 0-1) and the file's size (bits 2-3: the
-// small pac, the large one, or three more bytes giving the size), the 128 bytes of the head, then the rows.
+// run. Input: one byte choosing the load flags (bits 0-1, used when bit 4 is clear) and the
+// file's size (bits 2-3: the small pac, the large one, or three more bytes giving the size), the
+// 128 bytes of the head, then the rows.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/imaging/reader_fuzz_support.h"
 #include "imaging/image_file.h"
@@ -79,6 +80,11 @@ size_t FileSize(int choice, const uint8_t*& data, size_t& size)
     return size_t(given[0]) | size_t(given[1]) << 8 | size_t(given[2]) << 16;
 }
 
+// Three inputs in eight are fitted or reduced. Every fit of this reader's 24-bit picture takes
+// the same stretch, and with the dither of the small result that follows it took half of each
+// run; the rows' decoding, which differs from input to input, now gets most of the time.
+size_t FlagChoice(uint8_t choice) { return (choice & 0x10) ? 0 : choice & 3; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool small = fileSize == kSmallPacSize;
     const size_t rowBytes = std::min(size, kRowPairBudget * 3 * (small ? kSmallWidth : kLargeWidth));
     PacFile file(fileSize, head, headBytes, small ? kSmallDataOffset : kLargeDataOffset, data, rowBytes);
-    FuzzBuiltinLoad(u"fuzz.pcd", file, FuzzLoadFlags(choice & 3));
+    FuzzBuiltinLoad(u"fuzz.pcd", file, FuzzLoadFlags(FlagChoice(choice)));
     return 0;
 }

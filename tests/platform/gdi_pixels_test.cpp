@@ -266,7 +266,7 @@ TEST(GdiDevices, DisplayAndDriverContextsDrawWhereTheyShould)
     EXPECT_EQ(GetDeviceCaps(card, HORZRES), 64);
     RECT r{0, 0, 64, 48};
     FillRect(card, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    EXPECT_EQ(target->bits[0], 255);
+    EXPECT_EQ(target->bits.data()[0], 255);
     EXPECT_EQ(presented, 1);
     DeleteDC(card);
     DeleteObject(target);
