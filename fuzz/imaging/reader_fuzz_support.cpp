@@ -31,7 +31,7 @@ constexpr int kFurtherPages = 3;
 void* SmallAllocate(size_t bytes, uintptr_t) { return bytes <= kDeviceBlock ? std::malloc(bytes) : nullptr; }
 void SmallFree(void* memory, uintptr_t) { std::free(memory); }
 
-// Pictures of a few hundred kilobytes and more are kept from one run to the next. The address
+// Pictures of 128 KB and more are kept from one run to the next. The address
 // checker maps each such block afresh and unmaps it when freed, and mapping, faulting in and
 // unmapping the picture cost more than decoding into it (the PhotoCD reader always makes one of
 // 288 KB or 1.1 MB). A kept picture is cleared as a fresh one would be; reads past its end are
