@@ -69,7 +69,7 @@ int ClipReader::Prepare(ClipContainer container)
     }
     if (!decoder_.Prepare(clip_.code, clip_.width, clip_.height, clip_.bits_per_pixel,
                           clip_.has_palette ? clip_.palette.data() : nullptr, nullptr) ||
-        !decoder_.AllocateWorkFrame(size_t(clip_.width) * clip_.height)) {
+        !decoder_.CouldFill(clip_.LargestFrame()) || !decoder_.AllocateWorkFrame(size_t(clip_.width) * clip_.height)) {
         Close();
         return CLIP_CANNOT_READ;
     }

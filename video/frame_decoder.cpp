@@ -56,6 +56,13 @@ bool FrameDecoder::AllocateWorkFrame(size_t pixels)
     return cinepak_.Allocate(width_, height_);
 }
 
+bool FrameDecoder::CouldFill(size_t bytes) const
+{
+    if (code_ != CODE_CINEPAK)
+        return true;
+    return size_t(width_ / 4) * size_t(height_ / 4) <= bytes;
+}
+
 bool FrameDecoder::DecodeCinepak(const uint8_t* frame, size_t length, uint8_t* out, bool bgr24)
 {
     // A 5-6-5 buffer that already shows the work frame only needs the blocks this frame

@@ -30,6 +30,12 @@ public:
     // Cinepak's codebooks and 24-bit work frame; nothing for other codecs.
     bool AllocateWorkFrame(size_t pixels);
 
+    // Whether a frame of `bytes` bytes could paint the whole picture once, as a clip's first
+    // frame must. Cinepak spends at least one byte on every 4 x 4 block of a key frame, so a
+    // clip whose largest frame is smaller than that declares a size it never fills (and would
+    // have its work frame allocated for nothing). The other codecs allocate nothing up front.
+    bool CouldFill(size_t bytes) const;
+
     // out holds width x height pixels of 2 bytes (3 with bgr24). Blocks a frame leaves alone
     // keep the buffer's contents, so consecutive frames go into the same buffer.
     bool Decode(const uint8_t* frame, size_t length, uint8_t* out, bool bgr24);

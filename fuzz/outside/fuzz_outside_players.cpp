@@ -40,11 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = MemoryFileWith(data, size);
     if (path.empty()) return 0;
-    AvClip clip;
+    // One clip for the run, as the mp4 library keeps one: its scaler is reused across inputs of
+    // the same size and pixel format.
+    static AvClip clip;
     if (!clip.Open(path.c_str(), AvClipKinds{kContainers, kCodecs, kPixelBudget})) return 0;
     std::vector<uint16_t> frame(size_t(clip.Width()) * size_t(clip.Height()));
     // The first frame and a step to the next, which meets the predicted frames too. A step back
     // would reopen the file, which is the open above again.
     if (clip.DecodeNext(frame.data()) >= 0) clip.SeekToFrame(2, frame.data());
+    // Closed here, not by the next open, so that each input frees what it took.
+    clip.Close();
     return 0;
 }

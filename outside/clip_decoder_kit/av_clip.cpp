@@ -89,10 +89,14 @@ bool AvClip::Open(const char* path, const AvClipKinds& kinds)
     return true;
 }
 
+AvClip::~AvClip()
+{
+    Close();
+    sws_freeContext(scaler_);
+}
+
 void AvClip::Close()
 {
-    sws_freeContext(scaler_);
-    scaler_ = nullptr;
     stream_.Close();
     width_ = height_ = 0;
     next_ = 0;

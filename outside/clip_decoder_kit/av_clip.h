@@ -25,7 +25,7 @@ public:
     AvClip() = default;
     AvClip(const AvClip&) = delete;
     AvClip& operator=(const AvClip&) = delete;
-    ~AvClip() { Close(); }
+    ~AvClip();
 
     // Opens the file's first video stream of an accepted kind. False for an unreadable file,
     // a container or codec outside `kinds`, no video stream, or a size above the pixel cap.
@@ -57,6 +57,8 @@ private:
 
     AvClipKinds kinds_{};
     AvStream stream_;
+    // Kept across Close and reopening: a clip of the same size and pixel format (the same clip
+    // rewound, most often) reuses it, and making one costs the scaler's code generation.
     SwsContext* scaler_ = nullptr;
     std::vector<uint16_t> converted_;  // the scaler's output, with room for it to run over
     int width_ = 0;

@@ -1,5 +1,6 @@
 #include "av_stream.h"
 
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -8,6 +9,14 @@ extern "C" {
 }
 
 namespace {
+
+// Files and pipes never keep a reader waiting on a peer; every other protocol libavformat knows
+// (http, https, tcp...) talks to one.
+bool NetworkAddress(const char* path)
+{
+    const char* protocol = avio_find_protocol_name(path);
+    return protocol && std::strcmp(protocol, "file") != 0 && std::strcmp(protocol, "pipe") != 0;
+}
 
 // Reads the start of the file to learn its streams, decoding a little of each. The decoders it
 // opens for that take the pixel budget too (0: none).
@@ -28,9 +37,10 @@ bool AvStream::Open(const char* path, int mediaType, const Acceptance& accept, i
     Close();
     if (!path) return false;
     // A web address whose server stops answering fails the read instead of holding the player
-    // for good (files never wait).
+    // for good. Files are opened without the option: they never wait, and libavformat looks an
+    // option up by name through every container's own options before it reaches the protocol.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "rw_timeout", "10000000", 0);
+    if (NetworkAddress(path)) av_dict_set(&options, "rw_timeout", "10000000", 0);
     const int opened = avformat_open_input(&format_, path, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0 || !FindStreamInfo(format_, maxPixels)) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -184,5 +185,49 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// Cinepak spends at least a byte on every 4 x 4 block of a key frame. A clip that declares a
+// frame far larger than any of its frames could paint is refused when it opens, before a work
+// picture of that size is allocated and cleared; the same clip at its own size opens.
+struct DeclaredSize {
+    const char* file;
+    const char* tag;  // the declared width lies `offset` bytes after it
+    size_t offset;
+    bool big_endian;
+};
+
+std::string WithDeclaredSize(const std::string& path, const DeclaredSize& c, uint32_t width, uint32_t height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const auto tag = std::search(bytes.begin(), bytes.end(), c.tag, c.tag + 4);
+    if (tag == bytes.end()) return {};
+    const size_t at = size_t(tag - bytes.begin()) + c.offset;
+    const size_t field = c.big_endian ? 2 : 4;
+    for (size_t i = 0; i < field; ++i) {
+        const int shift = int(8 * (c.big_endian ? field - 1 - i : i));
+        bytes[at + i] = char(width >> shift);
+        bytes[at + field + i] = char(height >> shift);
+    }
+    const std::string changed = path + ".huge" + (c.big_endian ? ".mov" : ".avi");
+    std::ofstream(changed, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return changed;
+}
+
+TEST(ClipOpenTest, CinepakSizeItsFramesCannotPaintIsRefused)
+{
+    for (const DeclaredSize& c : {DeclaredSize{"cinepak_size.avi", "strf", 12, false},
+                                  DeclaredSize{"cinepak_size.mov", "cvid", 28, true}}) {
+        const std::string path = MakeClip(c.file, 64, 48, 3, "-c:v cinepak");
+        ASSERT_FALSE(path.empty());
+        ClipReader reader;
+        EXPECT_EQ(reader.Open(path), CLIP_OK) << c.file;
+        EXPECT_EQ(reader.Description().width, 64) << c.file;
+
+        const std::string huge = WithDeclaredSize(path, c, 20000, 12000);
+        ASSERT_FALSE(huge.empty()) << c.file;
+        EXPECT_EQ(reader.Open(huge), CLIP_CANNOT_READ) << c.file;
+    }
+}
 
 }  // namespace
