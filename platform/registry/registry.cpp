@@ -81,6 +81,8 @@ LONG RegCreateKeyEx(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM ac
     if (!PathOf(parent, &path))
         return ERROR_INVALID_HANDLE;
     path = JoinKey(path, subKey);
+    if (path.size() > kMaxRegistryPathLength)
+        return ERROR_INVALID_PARAMETER;
     store.Refresh();
     bool existed = store.Tree().Find(path) != nullptr;
     store.CreateKey(path);

@@ -267,7 +267,7 @@ bool ParseKeyLine(std::string_view line, std::u16string* path)
             *path += (path->empty() ? u"" : u"\\") + raw.substr(start, end - start);
         start = end + 1;
     }
-    return !path->empty();
+    return !path->empty() && path->size() <= kMaxRegistryPathLength;
 }
 
 bool ParseValueLine(std::string_view line, RegistryValue* value)

@@ -29,6 +29,11 @@ struct RegistryTree {
 
 std::u16string FoldPath(const std::u16string& path);
 
+// The longest full path a key may have, root included, as on the handheld. The registry
+// functions refuse to make a longer one, and a file holding one is damaged. The limit also
+// bounds the work of a deep key: each of its ancestors keeps its own full path.
+constexpr size_t kMaxRegistryPathLength = 255;
+
 // The file's first line; a file without it is from another program or another version.
 extern const char kRegistryFileSignature[];
 

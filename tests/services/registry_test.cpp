@@ -111,8 +111,14 @@ TEST_F(RegistryTest, MissingKeysAndValuesAndReadOnlyHandles)
 
 TEST_F(RegistryTest, DamagedFileIsSetAsideAndDefaultsUsed)
 {
-    for (const char* damage : {"garbage\n", "Nimbalo registry 99\n", "Nimbalo registry 1\n\"x\"=bin32:1\n",
-                               "Nimbalo registry 1\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=bin32:99999999999\n"}) {
+    // A key nested hundreds deep: each level would keep its own full path.
+    std::string deepKey = "[HKEY_LOCAL_MACHINE";
+    for (int level = 0; level < 300; ++level)
+        deepKey += "\\k";
+    for (const std::string& damage :
+         {std::string("garbage\n"), std::string("Nimbalo registry 99\n"), std::string("Nimbalo registry 1\n\"x\"=bin32:1\n"),
+          std::string("Nimbalo registry 1\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=bin32:99999999999\n"),
+          "Nimbalo registry 1\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=bin32:1\n" + deepKey + "]\n"}) {
         SCOPED_TRACE(damage);
         { std::ofstream(file_) << damage; }
         testing::internal::CaptureStderr();
@@ -135,6 +141,23 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideAndDefaultsUsed)
         ASSERT_EQ(WriteNumber(u"A", u"x", 3), ERROR_SUCCESS) << "starts afresh";
         fs::remove(file_);
     }
+}
+
+TEST_F(RegistryTest, KeyPathsAreLimitedTo255Characters)
+{
+    // "HKEY_LOCAL_MACHINE\" takes 19 of them.
+    const std::u16string longest = u"Software\\" + std::u16string(255 - 19 - 9, u'n');
+    const std::u16string tooLong = longest + u"n";
+    ASSERT_EQ(WriteNumber(longest.c_str(), u"x", 5), ERROR_SUCCESS);
+    HKEY h;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_INVALID_PARAMETER);
+    testing::internal::CaptureStderr();
+    UseRegistryFile(file_);  // what the functions wrote reads back whole
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    uint32_t value = 0;
+    EXPECT_TRUE(ReadNumber(longest.c_str(), u"x", &value));
+    EXPECT_EQ(value, 5u);
 }
 
 TEST_F(RegistryTest, AFailedWriteKeepsTheOldFile)
