@@ -15,10 +15,12 @@
 
 namespace {
 
-// The fuzzed readers run on a small device: images above 512 K pixels and scratch blocks above
+// The fuzzed readers run on a small device: images above 128 K pixels and scratch blocks above
 // 16 MiB cannot be had. Lying headers then cost a refusal instead of a huge zero-filled image,
-// which keeps the runs fast and exercises the out-of-memory paths as well.
-constexpr int64_t kDevicePixels = int64_t(1) << 19;
+// which keeps the runs fast and exercises the out-of-memory paths as well. Decoding is paid
+// pixel by pixel, and once a corpus held pictures near half a megapixel, decoding them took
+// most of each run of the JPEG and PCX targets; every path is reached at this size too.
+constexpr int64_t kDevicePixels = int64_t(1) << 17;
 // Its screen is tiny too. Fitting a picture to the screen (or twice its size) stretches it pixel
 // by pixel into a copy of the box's size, and at 240 × 320 that copy took most of each run; the
 // fitting and reducing paths are the same for any box, and more pictures now take them.
