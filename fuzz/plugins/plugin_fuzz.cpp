@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     // Headers may claim anything up to the pixel cap; allocating hundreds of megabytes per
     // input would leave the fuzzer a few runs a second. The checks are the same at any limit.
-    // Even a megapixel, blended over white and put through the window row by row, took most
-    // of each run once the corpus held such pictures; a quarter of it reaches the same paths.
-    static const bool limited = (SetMaxImagePixels(int64_t(1) << 18), true);
+    // Even a quarter megapixel, blended over white and put through the window row by row, took
+    // most of each run once the corpus held such pictures. A 64 K-pixel cap and a 30 x 40
+    // screen reach the same paths, fitting included.
+    static const bool limited = (SetMaxImagePixels(int64_t(1) << 16), SetCodecScreenSize(30, 40), true);
     (void)limited;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
     const uint32_t flags = kFlags[data[0] & 3];
