@@ -11,8 +11,19 @@
 
 namespace {
 
-std::mutex g_queuesLock;
-std::vector<std::weak_ptr<MessageQueue>> g_queues;
+// Every thread's queue. A detached thread that ends wakes the waiters through this list, and
+// it may end while the process exits: the list is never destroyed, so that late wake-up does
+// not read a freed vector.
+struct QueueList {
+    std::mutex lock;
+    std::vector<std::weak_ptr<MessageQueue>> queues;
+};
+
+QueueList& Queues()
+{
+    static QueueList* list = new QueueList;
+    return *list;
+}
 std::atomic<UINT_PTR> g_nextThreadTimer{0x7F00};
 
 // Owns the thread's queue; when the thread ends, senders still waiting on it are released.
@@ -20,8 +31,9 @@ struct QueueHolder {
     std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
     QueueHolder()
     {
-        std::lock_guard<std::mutex> lock(g_queuesLock);
-        g_queues.push_back(queue);
+        QueueList& list = Queues();
+        std::lock_guard<std::mutex> lock(list.lock);
+        list.queues.push_back(queue);
     }
     ~QueueHolder()
     {
@@ -398,9 +410,10 @@ void WakeWaitingThreads()
 {
     std::vector<std::shared_ptr<MessageQueue>> live;
     {
-        std::lock_guard<std::mutex> lock(g_queuesLock);
-        g_queues.erase(std::remove_if(g_queues.begin(), g_queues.end(), [](auto& w) { return w.expired(); }), g_queues.end());
-        for (auto& w : g_queues)
+        QueueList& list = Queues();
+        std::lock_guard<std::mutex> lock(list.lock);
+        std::erase_if(list.queues, [](auto& w) { return w.expired(); });
+        for (auto& w : list.queues)
             if (auto q = w.lock()) live.push_back(q);
     }
     for (auto& q : live) {
