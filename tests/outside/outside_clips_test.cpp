@@ -48,6 +48,13 @@ bool MakeClip(const std::filesystem::path& path, const std::string& encode, cons
                  encode + " '" + path.string() + "'");
 }
 
+// A 0.2 s MPEG-4 clip of one of ffmpeg's test sources at a given size, "testsrc=size=39x31".
+bool MakeShortMpeg4Clip(const std::filesystem::path& path, const std::string& source)
+{
+    return Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + source + ":rate=25:duration=0.2 -c:v mpeg4 '" +
+                 path.string() + "'");
+}
+
 // ffmpeg's first frame of the clip as RGB, top row first.
 RgbPicture FfmpegFirstFrame(const std::filesystem::path& clip, const TempFolder& folder)
 {
@@ -182,8 +189,7 @@ TEST_F(OutsideClips, Mp4ClipsCountTheirFramesAndStepToAnyOfThem)
 TEST_F(OutsideClips, Mp4LibraryWritesNothingPastTheFrameOfAnOddWidth)
 {
     const auto clip = folder_ / "odd.mp4";
-    ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=39x31:rate=25:duration=0.2 -c:v mpeg4 '" +
-                      clip.string() + "'"));
+    ASSERT_TRUE(MakeShortMpeg4Clip(clip, "testsrc=size=39x31"));
     Mp4Library mp4(Mp4LibraryPath());
     ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
     ASSERT_EQ(mp4.Width(), 39);
@@ -212,8 +218,7 @@ RgbPicture PictureOf565(const std::vector<uint16_t>& frame, int width, int heigh
 TEST_F(OutsideClips, Mp4LibraryDecodesANarrowFrameAsFfmpegDoes)
 {
     const auto clip = folder_ / "narrow.mp4";
-    ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=38x30:rate=25:duration=0.2 -c:v mpeg4 '" +
-                      clip.string() + "'"));
+    ASSERT_TRUE(MakeShortMpeg4Clip(clip, "testsrc2=size=38x30"));
     Mp4Library mp4(Mp4LibraryPath());
     ASSERT_EQ(mp4.Open(clip.string()), Mp4Library::OPENED);
     ASSERT_EQ(mp4.Width(), 38);
