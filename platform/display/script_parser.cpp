@@ -11,6 +11,9 @@ namespace {
 constexpr int kMaxCoordinate = 100000;
 constexpr int kMaxMilliseconds = 3600000;  // an hour: longer waits are a mistake in the script
 constexpr int kDragStepPixels = 4;
+// A drag across the widest screen takes fewer moves than this; a longer one, off the screen,
+// needs no finer path, and a few lines of them would otherwise make millions of steps.
+constexpr int kMaxDragMoves = 256;
 constexpr int kMaxCommandId = 0xFFFF;  // command ids travel in the low word of wParam
 
 std::string Lower(std::string s)
@@ -120,7 +123,7 @@ bool ParseLine(const std::string& raw, int lineNumber, std::vector<ScriptStep>& 
             !ReadNumber(in, 0, kMaxCoordinate, x2) || !ReadNumber(in, 0, kMaxCoordinate, y2) || !AtEnd(in))
             return reason = "expected X1 Y1 X2 Y2", false;
         AddPen(steps, ScriptStep::Kind::PenDown, x, y, lineNumber);
-        const int n = std::max(1, std::max(std::abs(x2 - x), std::abs(y2 - y)) / kDragStepPixels);
+        const int n = std::clamp(std::max(std::abs(x2 - x), std::abs(y2 - y)) / kDragStepPixels, 1, kMaxDragMoves);
         // In 64 bits: a long drag's distance times its step count does not fit an int.
         for (int i = 1; i <= n; ++i)
             AddPen(steps, ScriptStep::Kind::PenMove, x + int(int64_t(x2 - x) * i / n), y + int(int64_t(y2 - y) * i / n),

@@ -43,6 +43,7 @@ TEST(ScriptParser, ALongDragEndsWhereItShould)
     std::string error;
     ASSERT_TRUE(ParseScript("drag 0 0 100000 100000\n", steps, error)) << error;
     ASSERT_GE(steps.size(), 3u);
+    EXPECT_LE(steps.size(), 300u) << "an off-screen drag needs no more moves than one across the screen";
     EXPECT_EQ(steps[steps.size() - 2].x, 100000);
     EXPECT_EQ(steps[steps.size() / 2].x, steps[steps.size() / 2].y);
     EXPECT_GT(steps[steps.size() / 2].x, 0);
