@@ -98,7 +98,9 @@ BOOL FileBrowser::OnInitDialog()
     POINT top{placed.left, placed.top};
     ScreenToClient(window_, &top);
     MoveWindow(list, -1, top.y, client.right + 2, client.bottom - top.y + 1, TRUE);
-    return TRUE;
+    // The keys move through the files at once.
+    SetFocus(list);
+    return FALSE;
 }
 
 void FileBrowser::InsertColumns()

@@ -50,11 +50,21 @@ bool IsTabStop(HWND w)
     return (style & LONG(WS_TABSTOP)) && IsWindowVisible(w) && IsWindowEnabled(w);
 }
 
+// The controls Tab stops at, in the template's order. A new child window goes to the front of
+// its siblings, so that order is the sibling list read from its end.
+std::vector<HWND> TabStops(HWND dialog)
+{
+    std::vector<HWND> stops;
+    HWND first = GetWindow(dialog, GW_CHILD);
+    for (HWND w = first ? GetWindow(first, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
+        if (IsTabStop(w)) stops.push_back(w);
+    return stops;
+}
+
 HWND FirstTabStop(HWND dialog)
 {
-    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (IsTabStop(w)) return w;
-    return nullptr;
+    const std::vector<HWND> stops = TabStops(dialog);
+    return stops.empty() ? nullptr : stops.front();
 }
 
 HFONT MakeTemplateFont(const DialogTemplate& t)
@@ -411,12 +421,7 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    // Tab goes through the controls in the template's order. A new child window goes to the
-    // front of its siblings, so that order is the sibling list read from its end.
-    std::vector<HWND> stops;
-    HWND first = GetWindow(dialog, GW_CHILD);
-    for (HWND w = first ? GetWindow(first, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
-        if (IsTabStop(w)) stops.push_back(w);
+    const std::vector<HWND> stops = TabStops(dialog);
     if (stops.empty()) return nullptr;
     auto at = std::find(stops.begin(), stops.end(), control);
     if (at == stops.end()) return previous ? stops.back() : stops.front();

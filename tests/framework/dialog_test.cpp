@@ -187,6 +187,21 @@ TEST_F(DialogTest, OnlyWritableEditsRaiseTheInputPanel)
     DestroyWindow(hwnd);
 }
 
+TEST_F(DialogTest, FocusStartsAtTheFirstFieldAndTabFollowsTheTemplate)
+{
+    int deletions = 0;
+    auto* dialog = new Counted(&deletions);
+    ASSERT_TRUE(dialog->CreateModeless());
+    HWND hwnd = dialog->GetHandle();
+    ShowWindow(hwnd, SW_SHOW);
+    SetFocus(hwnd);
+    HWND edit = GetDlgItem(hwnd, kEditId);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(GetNextDlgTabItem(hwnd, edit, FALSE), GetDlgItem(hwnd, kReadOnlyId));
+    EXPECT_EQ(GetNextDlgTabItem(hwnd, edit, TRUE), GetDlgItem(hwnd, IDOK)) << "Shift+Tab wraps to the last field";
+    DestroyWindow(hwnd);
+}
+
 TEST_F(DialogTest, EditsKeepTheirLimitNumbersAndReadOnlyState)
 {
     int deletions = 0;
