@@ -28,7 +28,9 @@ BOOL ReorderDialog::OnInitDialog()
     }
     Fill();
     EnableMoves(false);
-    return TRUE;
+    // The keys move through the names at once.
+    SetFocus(GetDlgItem(window_, IDC_REORDER_NAMES));
+    return FALSE;
 }
 
 BOOL ReorderDialog::OnCommand(WPARAM wParam, LPARAM lParam)
