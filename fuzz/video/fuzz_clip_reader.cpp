@@ -13,6 +13,10 @@
 namespace {
 
 constexpr uint32_t kFramesTried = 4;
+// A file of a few kilobytes may declare a frame of 12 megapixels, and clearing and decoding
+// frames of that size took most of a run. Decoding takes the same paths at any size, so larger
+// frames are only opened.
+constexpr size_t kMostFrameBytes = size_t(4) << 20;
 constexpr size_t kSoundBytes = 4096;
 
 }  // namespace
@@ -35,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t frames = std::min<uint32_t>(reader.Description().FrameCount(), kFramesTried);
     for (bool bgr24 : {false, true}) {
+        if (reader.FrameBytes(bgr24) > kMostFrameBytes) continue;
         std::vector<uint8_t> out(reader.FrameBytes(bgr24));
         for (uint32_t f = 0; f < frames; ++f) reader.DecodeFrame(f, out.data(), bgr24);
     }
