@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t frames = std::min<uint32_t>(reader.Description().FrameCount(), kFramesTried);
     for (bool bgr24 : {false, true}) {
-        if (reader.FrameBytes(bgr24) > kMostFrameBytes) continue;
-        std::vector<uint8_t> out(reader.FrameBytes(bgr24));
+        const size_t frameBytes = reader.FrameBytes(bgr24);
+        if (frameBytes > kMostFrameBytes) continue;
+        std::vector<uint8_t> out(frameBytes);
         for (uint32_t f = 0; f < frames; ++f) reader.DecodeFrame(f, out.data(), bgr24);
     }
     if (std::unique_ptr<ClipSoundTrack> track = OpenSoundTrack(reader, path)) {
