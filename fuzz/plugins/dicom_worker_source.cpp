@@ -17,7 +17,9 @@
 #include "outside/dicom_plugin/dicom_isolation.h"
 #include "outside/dicom_plugin/dicom_reply.h"
 
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +64,10 @@ bool ReceiveWhole(int fd, void* data, size_t size)
 // and the decoding paths are the same for larger ones.
 constexpr std::size_t kLargestWorkerAllocation = std::size_t(512) << 10;
 
+// A file that keeps GDCM looping ends the worker after this much processor time, well within
+// the fuzzer's time-out (the program's child allows far more, for the largest real files).
+constexpr int kWorkerProcessorSeconds = 2;
+
 // GDCM's failed assertions abort the decode; the worker goes back to its loop instead of dying,
 // and answers that the file is damaged, as the program concludes from a child that died. What
 // the abandoned decode held stays allocated, so the worker ends after this many of them.
@@ -79,7 +85,7 @@ bool AnswerOne(uint64_t size, std::vector<uint8_t>& picture)
     picture.resize(size_t(size));
     return pread(g_worker.input, picture.data(), picture.size(), 0) == ssize_t(picture.size()) &&
            lseek(g_worker.reply, 0, SEEK_SET) == 0 &&
-           DecodeAndReply(g_worker.reply, picture.data(), picture.size());
+           DecodeAndReply(g_worker.reply, picture.data(), picture.size(), kWorkerProcessorSeconds);
 }
 
 bool AnswerDamaged()
@@ -90,6 +96,7 @@ bool AnswerDamaged()
 
 [[noreturn]] void ServePictures(int socket)
 {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a harness ended by a time-out leaves no worker behind
     BecomeDecodingProcess();
     LimitSingleAllocations(kLargestWorkerAllocation);
     signal(SIGABRT, AbandonDecode);
@@ -115,9 +122,23 @@ void StopWorker()
     g_worker.pid = -1;
 }
 
+// The harness and its worker take turns and never run at once, so they share one processor:
+// waking a process on the same processor is a plain switch, where waking it on the other one
+// interrupts that processor, which costs more than a small decode on a virtual machine. The
+// worker, and any that replaces it, inherits the harness's processor.
+void StayOnThisProcessor()
+{
+    const int processor = sched_getcpu();
+    if (processor < 0) return;
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(processor, &only);
+    sched_setaffinity(0, sizeof only, &only);
+}
+
 bool StartWorker()
 {
-    static const bool registered = (std::atexit(StopWorker), true);
+    static const bool registered = (std::atexit(StopWorker), StayOnThisProcessor(), true);
     (void)registered;
     if (g_worker.input < 0) g_worker.input = memfd_create("dicom-input", 0);
     if (g_worker.reply < 0) g_worker.reply = memfd_create("dicom-reply", 0);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,13 +26,22 @@
 
 namespace {
 
+// Moves a resource's soft limit to `wanted` (no further than the hard limit), leaving the hard
+// limit as it is, so that a process decoding one picture after another can set it for each.
+void SetSoftLimit(int resource, uint64_t wanted)
+{
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max ? rlim_t(wanted) : limit.rlim_max;
+    setrlimit(resource, &limit);
+}
+
 // GDCM allocates an element's declared length before it reads the value, so a file claiming a
 // value of gigabytes would cost that much memory (and the seconds to clear it). The process may
 // grow only by a budget that any real file of its size stays within: its copies of the file
 // and the decompressed frames, which even JPEG 2000 keeps within a small multiple of the file.
 // The limit is relative to what the process already has, so the terabytes of address space the
-// address checker reserves at start-up count for nothing. Only the soft limit moves, so that a
-// process decoding one picture after another can set it anew for each.
+// address checker reserves at start-up count for nothing.
 void LimitMemory(size_t fileBytes)
 {
     constexpr uint64_t kBaseBudgetBytes = uint64_t(96) << 20;
@@ -41,12 +51,25 @@ void LimitMemory(size_t fileBytes)
         if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
         std::fclose(statm);
     }
-    rlimit limit{};
-    if (pages <= 0 || getrlimit(RLIMIT_AS, &limit) != 0) return;
+    if (pages <= 0) return;
     const uint64_t current = uint64_t(pages) * uint64_t(sysconf(_SC_PAGESIZE));
-    const uint64_t wanted = current + kBaseBudgetBytes + kBudgetPerFileByte * uint64_t(fileBytes);
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max ? rlim_t(wanted) : limit.rlim_max;
-    setrlimit(RLIMIT_AS, &limit);
+    SetSoftLimit(RLIMIT_AS, current + kBaseBudgetBytes + kBudgetPerFileByte * uint64_t(fileBytes));
+}
+
+// Some damaged files keep GDCM looping for ever; the decode may use `seconds` of processor time
+// more than the process has used so far, after which SIGXCPU ends it.
+void LimitProcessorTime(int seconds)
+{
+    rusage used{};
+    if (getrusage(RUSAGE_SELF, &used) != 0) return;
+    // User and system seconds, each rounded up.
+    const uint64_t usedSeconds = uint64_t(used.ru_utime.tv_sec) + 1 + uint64_t(used.ru_stime.tv_sec) + 1;
+    SetSoftLimit(RLIMIT_CPU, usedSeconds + uint64_t(seconds));
+}
+
+void EndAtProcessorLimit(int)
+{
+    _exit(1);
 }
 
 }  // namespace
@@ -54,6 +77,7 @@ void LimitMemory(size_t fileBytes)
 void BecomeDecodingProcess()
 {
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(signal, SIG_DFL);
+    ::signal(SIGXCPU, EndAtProcessorLimit);
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) {
         dup2(quiet, STDERR_FILENO);
@@ -66,9 +90,10 @@ void BecomeDecodingProcess()
 #endif
 }
 
-bool DecodeAndReply(int fd, const uint8_t* data, size_t size)
+bool DecodeAndReply(int fd, const uint8_t* data, size_t size, int processorSeconds)
 {
     LimitMemory(size);
+    LimitProcessorTime(processorSeconds);
     DecodedDicom decoded;
     int32_t error = IMGERR_CORRUPT;
     try {

@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void RunChild(int fd, const uint8_t* data, size_t size)
 {
     BecomeDecodingProcess();
-    _exit(DecodeAndReply(fd, data, size) ? 0 : 1);
+    _exit(DecodeAndReply(fd, data, size, kProcessorSecondsPerPicture) ? 0 : 1);
 }
 
 }  // namespace
