@@ -3,11 +3,13 @@
 #include "imaging/image_error.h"
 #include "imaging/wide_text.h"
 #include "outside/dicom_plugin/dicom_stream.h"
+#include "outside/dicom_plugin/jpeg_segments.h"
 
 #include <gdcmImageApplyLookupTable.h>
 #include <gdcmImageChangePhotometricInterpretation.h>
 #include <gdcmImageChangePlanarConfiguration.h>
 #include <gdcmImageReader.h>
+#include <gdcmSequenceOfFragments.h>
 #include <gdcmTrace.h>
 #include <gdcmUIDs.h>
 
@@ -125,6 +127,17 @@ bool PixelDataComplete(const gdcm::Image& picture)
     return !stored || stored->GetLength() >= picture.GetBufferLength();
 }
 
+// Compressed pixel data must not send GDCM's JPEG decoders past the end of their stream, where
+// they loop for ever; the fragments are checked together, as a frame may span several.
+bool CompressedStreamUsable(const gdcm::Image& picture)
+{
+    const gdcm::SequenceOfFragments* fragments = picture.GetDataElement().GetSequenceOfFragments();
+    if (!fragments) return true;
+    std::vector<char> stream(fragments->ComputeByteLength());
+    if (!fragments->GetBuffer(stream.data(), stream.size())) return false;
+    return JpegSegmentsFit(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+}
+
 }  // namespace
 
 int32_t CheckDecodedPicture(const DecodedDicom& decoded)
@@ -152,7 +165,8 @@ int32_t DecodeDicom(const uint8_t* data, size_t size, DecodedDicom& out)
     out.window = ReadFileWindow(dataSet, *decoded);
     out.inverted = decoded->GetPhotometricInterpretation() == gdcm::PhotometricInterpretation::MONOCHROME1;
     CopyWide(out.formatText, kFormatTextLength, DescribeFormat(*decoded));
-    if (!LayoutUsable(dataSet, decoded->GetPixelFormat(), out.layout) || !PixelDataComplete(*decoded))
+    if (!LayoutUsable(dataSet, decoded->GetPixelFormat(), out.layout) || !PixelDataComplete(*decoded) ||
+        !CompressedStreamUsable(*decoded))
         return IMGERR_CORRUPT;
     if (!Normalise(decoded)) return IMGERR_CORRUPT;
 

@@ -98,6 +98,15 @@ const BadCase kCases[] = {
          b[at] = 0xF0, b[at + 1] = 0xFF, b[at + 2] = 0xFF, b[at + 3] = 0x7F;
      }},
     {"compressed dicom cut short", "good-jpegls.dcm", [](Bytes& b) { b.resize(b.size() - 300); }},
+    // GDCM's JPEG decoder loops for ever on some streams with a segment running past their end,
+    // so no such stream is decoded.
+    {"jpeg dicom ending in a comment longer than its stream", "good-jpeg.dcm",
+     [](Bytes& b) {
+         const Bytes endOfImage{0xFF, 0xD9};
+         const auto at = std::find_end(b.begin(), b.end(), endOfImage.begin(), endOfImage.end());
+         ASSERT_NE(at, b.end());
+         at[-2] = 0xFF, at[-1] = 0xFE, at[0] = 0x8F, at[1] = 0xD9;
+     }},
     {"dicom with a wrong bits stored", "good.dcm", [](Bytes& b) { PutShortElement(b, 0x28, 0x101, 20); }},
     {"dicom with no bits stored", "good.dcm", [](Bytes& b) { PutShortElement(b, 0x28, 0x101, 0); }},
     {"dicom with a high bit below its bits", "good.dcm", [](Bytes& b) { PutShortElement(b, 0x28, 0x102, 3); }},
@@ -117,7 +126,8 @@ TEST(PluginBadInput, DamagedFilesAreRefused)
                         " && convert " + folder.Path("good.png") + " -interlace PNG " + folder.Path("interlaced.png") +
                         " && cwebp -quiet " + folder.Path("good.png") + " -o " + folder.Path("good.webp") +
                         " && gdcmimg --depth 16 --size 67,45 -i " + raw + " -o " + good +
-                        " && gdcmconv --jpegls " + good + " " + folder.Path("good-jpegls.dcm")));
+                        " && gdcmconv --jpegls " + good + " " + folder.Path("good-jpegls.dcm") +
+                        " && gdcmconv --jpeg " + good + " " + folder.Path("good-jpeg.dcm")));
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = ReadBytes(folder.Path(c.source));
