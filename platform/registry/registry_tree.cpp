@@ -297,23 +297,37 @@ RegistryKeyData* RegistryTree::Find(const std::u16string& path)
 
 bool RegistryTree::Create(const std::u16string& path)
 {
-    if (path.empty() || Find(path))
-        return false;
-    std::u16string parent = ParentOf(path);
-    if (!parent.empty())
-        Create(parent);
-    keys[Fold(path)].path = path;
-    return true;
+    bool created = false;
+    Open(path, &created);
+    return created;
+}
+
+RegistryKeyData* RegistryTree::Open(const std::u16string& path, bool* created)
+{
+    if (path.empty())
+        return nullptr;
+    auto [it, isNew] = keys.try_emplace(Fold(path));
+    if (isNew) {
+        it->second.path = path;
+        std::u16string parent = ParentOf(path);
+        if (!parent.empty())
+            Open(parent, nullptr);
+    }
+    if (created)
+        *created = isNew;
+    return &it->second;
 }
 
 void RegistryTree::SetValue(const std::u16string& keyPath, const RegistryValue& value)
 {
-    Create(keyPath);
-    auto& values = Find(keyPath)->values;
-    auto it = values.find(Fold(value.name));
-    if (it == values.end())
-        values.emplace(Fold(value.name), value);
-    else {
+    if (RegistryKeyData* key = Open(keyPath, nullptr))
+        SetValueOf(key, value);
+}
+
+void SetValueOf(RegistryKeyData* key, const RegistryValue& value)
+{
+    auto [it, isNew] = key->values.try_emplace(Fold(value.name), value);
+    if (!isNew) {
         it->second.type = value.type;
         it->second.data = value.data;
     }
@@ -336,7 +350,8 @@ bool ParseRegistryFile(const std::string& text, RegistryTree* tree, std::string*
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    std::u16string currentKey;
+    // Values that follow a key line go straight into that key, without looking it up again.
+    RegistryKeyData* currentKey = nullptr;
     auto fail = [&](const char* what) {
         *problem = "line " + std::to_string(number) + ": " + what;
         tree->keys.clear();
@@ -354,17 +369,18 @@ bool ParseRegistryFile(const std::string& text, RegistryTree* tree, std::string*
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
-            if (!ParseKeyLine(line, &currentKey))
+            std::u16string path;
+            if (!ParseKeyLine(line, &path))
                 return fail("bad key line");
-            tree->Create(currentKey);
+            currentKey = tree->Open(path, nullptr);
             continue;
         }
         RegistryValue value;
-        if (currentKey.empty())
+        if (!currentKey)
             return fail("value outside a key");
         if (!ParseValueLine(line, &value))
             return fail("bad value line");
-        tree->SetValue(currentKey, value);
+        SetValueOf(currentKey, value);
     }
     if (number == 0)
         return fail("empty file");

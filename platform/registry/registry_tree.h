@@ -24,8 +24,14 @@ struct RegistryTree {
     RegistryKeyData* Find(const std::u16string& path);
     // Creates the key and its ancestors; true when the key itself was new.
     bool Create(const std::u16string& path);
+    // The key, created with its ancestors when missing (`created` tells which); null for an
+    // empty path. Keys stay where they are while others are added.
+    RegistryKeyData* Open(const std::u16string& path, bool* created);
     void SetValue(const std::u16string& keyPath, const RegistryValue& value);
 };
+
+// Adds the value to the key, or replaces the type and data of the one of the same name.
+void SetValueOf(RegistryKeyData* key, const RegistryValue& value);
 
 std::u16string FoldPath(const std::u16string& path);
 
