@@ -22,9 +22,10 @@ namespace {
 // most of each run of the JPEG and PCX targets; every path is reached at this size too.
 constexpr int64_t kDevicePixels = int64_t(1) << 17;
 // Its screen is tiny too. Fitting a picture to the screen (or twice its size) stretches it pixel
-// by pixel into a copy of the box's size, and at 240 × 320 that copy took most of each run; the
-// fitting and reducing paths are the same for any box, and more pictures now take them.
-constexpr int kScreenWidth = 30, kScreenHeight = 40;
+// by pixel into a copy of the box's size, and even at 30 × 40 that copy took most of each run of
+// the PCX target; the fitting and reducing paths are the same for any box, and more pictures now
+// take them.
+constexpr int kScreenWidth = 12, kScreenHeight = 16;
 constexpr size_t kDeviceBlock = size_t(16) << 20;
 // Dithering works pixel by pixel; a 64 × 64 picture reaches every path of it.
 constexpr int64_t kDitheredPixels = int64_t(1) << 12;
