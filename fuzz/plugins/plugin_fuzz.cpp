@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Headers may claim anything up to the pixel cap; allocating hundreds of megabytes per
     // input would leave the fuzzer a few runs a second. The checks are the same at any limit.
     // Even a quarter megapixel, blended over white and put through the window row by row, took
-    // most of each run once the corpus held such pictures. A 64 K-pixel cap and a 30 x 40
-    // screen reach the same paths, fitting included.
-    static const bool limited = (SetMaxImagePixels(int64_t(1) << 16), SetCodecScreenSize(30, 40), true);
+    // most of each run once the corpus held such pictures. A 64 K-pixel cap and a 12 x 16
+    // screen (as for the built-in readers) reach the same paths, fitting included.
+    static const bool limited = (SetMaxImagePixels(int64_t(1) << 16), SetCodecScreenSize(12, 16), true);
     (void)limited;
     static const uint32_t kFlags[] = {0, LOADF_REDUCE, LOADF_FIT_SCREEN, LOADF_FIT_DOUBLE};
     const uint32_t flags = kFlags[data[0] & 3];
