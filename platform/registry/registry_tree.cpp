@@ -311,7 +311,7 @@ RegistryKeyData* RegistryTree::Open(const std::u16string& path, bool* created)
         it->second.path = path;
         std::u16string parent = ParentOf(path);
         if (!parent.empty())
-            Open(parent, nullptr);
+            Open(parent);
     }
     if (created)
         *created = isNew;
@@ -320,13 +320,13 @@ RegistryKeyData* RegistryTree::Open(const std::u16string& path, bool* created)
 
 void RegistryTree::SetValue(const std::u16string& keyPath, const RegistryValue& value)
 {
-    if (RegistryKeyData* key = Open(keyPath, nullptr))
-        SetValueOf(key, value);
+    if (RegistryKeyData* key = Open(keyPath))
+        key->SetValue(value);
 }
 
-void SetValueOf(RegistryKeyData* key, const RegistryValue& value)
+void RegistryKeyData::SetValue(const RegistryValue& value)
 {
-    auto [it, isNew] = key->values.try_emplace(Fold(value.name), value);
+    auto [it, isNew] = values.try_emplace(Fold(value.name), value);
     if (!isNew) {
         it->second.type = value.type;
         it->second.data = value.data;
@@ -372,7 +372,7 @@ bool ParseRegistryFile(const std::string& text, RegistryTree* tree, std::string*
             std::u16string path;
             if (!ParseKeyLine(line, &path))
                 return fail("bad key line");
-            currentKey = tree->Open(path, nullptr);
+            currentKey = tree->Open(path);
             continue;
         }
         RegistryValue value;
@@ -380,7 +380,7 @@ bool ParseRegistryFile(const std::string& text, RegistryTree* tree, std::string*
             return fail("value outside a key");
         if (!ParseValueLine(line, &value))
             return fail("bad value line");
-        SetValueOf(currentKey, value);
+        currentKey->SetValue(value);
     }
     if (number == 0)
         return fail("empty file");

@@ -15,6 +15,9 @@ struct RegistryValue {
 struct RegistryKeyData {
     std::u16string path;  // full path as first created, "HKEY_LOCAL_MACHINE\Software\..."
     std::map<std::u16string, RegistryValue> values;  // by name folded to lower case
+
+    // Adds the value, or replaces the type and data of the one of the same name.
+    void SetValue(const RegistryValue& value);
 };
 
 // Every key by its full path folded to lower case; parents exist whenever a child does.
@@ -26,12 +29,9 @@ struct RegistryTree {
     bool Create(const std::u16string& path);
     // The key, created with its ancestors when missing (`created` tells which); null for an
     // empty path. Keys stay where they are while others are added.
-    RegistryKeyData* Open(const std::u16string& path, bool* created);
+    RegistryKeyData* Open(const std::u16string& path, bool* created = nullptr);
     void SetValue(const std::u16string& keyPath, const RegistryValue& value);
 };
-
-// Adds the value to the key, or replaces the type and data of the one of the same name.
-void SetValueOf(RegistryKeyData* key, const RegistryValue& value);
 
 std::u16string FoldPath(const std::u16string& path);
 
